@@ -1,0 +1,95 @@
+#pragma once
+
+// An in-memory Windows for native tests: drive-letter paths compared without regard
+// to case, a current folder, files and folders, a registry tree with typed values,
+// profile reading from files of the model, and shell links saved as files that
+// record what was set. Faults can be injected so that every failure path runs.
+
+#include "platform/system.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace installer::platform::memory {
+
+// What a saved shell link recorded.
+struct LinkRecord {
+    std::string path;
+    std::string arguments;
+    std::string workingDirectory;
+    int showCommand = 1;
+};
+
+using RegistryValue = std::variant<std::string, std::uint32_t>;
+
+class MemorySystem final : public System {
+public:
+    MemorySystem();
+    ~MemorySystem() override;
+
+    // --- set-up and inspection for tests ---------------------------------------
+    // Defaults: Windows folder "C:\WINDOWS", system folder "C:\WINDOWS\SYSTEM32",
+    // both existing; current folder "C:\"; program "C:\Setup\Install.exe"; no
+    // argument; drive C: only.
+    void SetWindowsFolder(std::string path);
+    void SetSystemFolder(std::string path);
+    void SetProgramPath(std::string path);
+    void SetFirstArgument(std::string argument);
+    void SetCurrentFolder(std::string path);
+    void AddDrive(char letter);
+
+    // Creates the file (and any missing folders above it), replacing its content.
+    void PutFile(std::string_view path, std::string_view content);
+    // Creates the folder and any missing folders above it.
+    void PutFolder(std::string_view path);
+    std::optional<std::string> FileContent(std::string_view path) const;
+    // The name of the last path component as it was created (case kept).
+    std::optional<std::string> StoredName(std::string_view path) const;
+
+    void SetRegistryValue(RegistryRoot root, std::string_view key, std::string_view name,
+                          RegistryValue value);
+    std::optional<RegistryValue> RegistryValueOf(RegistryRoot root, std::string_view key,
+                                                 std::string_view name) const;
+    bool RegistryKeyExists(RegistryRoot root, std::string_view key) const;
+    void CreateRegistryKey(RegistryRoot root, std::string_view key);
+
+    std::optional<LinkRecord> LinkAt(std::string_view path) const;
+
+    // --- faults ------------------------------------------------------------------
+    // As without write access: keys below `root` cannot be opened with full access,
+    // so reads give empty texts, writes raise and deletions do nothing.
+    void RefuseRegistryAccess(RegistryRoot root, bool refuse = true);
+    void FailShellLinkCreation(bool fail = true);
+    void FailCopyTo(std::string_view target);
+    void FailDeleteOf(std::string_view path);
+
+    // --- System ------------------------------------------------------------------
+    std::string WindowsFolder() override;
+    std::string SystemFolder() override;
+    std::string ProgramPath() override;
+    std::string FirstArgument() override;
+    std::unique_ptr<Registry> CreateRegistry() override;
+    std::string ReadProfileString(std::string_view section, std::string_view key,
+                                  std::string_view fallback, std::string_view file) override;
+    bool CopyFileTo(std::string_view source, std::string_view target,
+                    bool failIfExists) override;
+    bool DeleteOneFile(std::string_view path) override;
+    bool CreateFolder(std::string_view path) override;
+    bool RemoveFolder(std::string_view path) override;
+    bool FileExists(std::string_view path) override;
+    bool FolderExists(std::string_view path) override;
+    std::vector<std::string> Drives() override;
+    std::vector<std::string> Subfolders(std::string_view folder) override;
+    std::unique_ptr<ShellLink> CreateShellLink() override;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace installer::platform::memory

@@ -1,0 +1,93 @@
+#pragma once
+
+// Every operating-system service the engine uses, behind one interface. Paths and
+// texts are 8-bit strings in the system code page (Windows-1252), exactly as the
+// A functions of the Win32 API take them.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace installer::platform {
+
+enum class RegistryRoot { CurrentUser, LocalMachine };
+
+// A registry accessor with one current key, shaped like the one the program needs:
+// set the root, open a key below it, read or write string values, close.
+class Registry {
+public:
+    virtual ~Registry() = default;
+
+    virtual void SetRoot(RegistryRoot root) = 0;
+    // Closes any open key, then opens (and, when allowed, creates) `path` below the
+    // root with full access. Returns whether a key is open afterwards.
+    virtual bool OpenKey(std::string_view path, bool canCreate) = 0;
+    // The text up to its first zero byte; empty when no key is open or the value is
+    // missing. A value of another type raises "Ungültiger Datentyp für '<name>'".
+    virtual std::string ReadString(std::string_view name) = 0;
+    // Writes a REG_SZ value; raises "Konnte Daten für '<name>' nicht setzen" when
+    // no key is open or the write is refused.
+    virtual void WriteString(std::string_view name, std::string_view value) = 0;
+    virtual void CloseKey() = 0;
+    // Deletes `path` below the root together with all its subkeys, deepest first.
+    virtual bool DeleteKey(std::string_view path) = 0;
+};
+
+// The shell's shortcut object. Setting results are not reported: a shortcut that
+// cannot be saved fails silently, as callers expect.
+class ShellLink {
+public:
+    virtual ~ShellLink() = default;
+
+    virtual void SetPath(std::string_view target) = 0;
+    virtual void SetArguments(std::string_view arguments) = 0;
+    virtual void SetShowCommand(int showCommand) = 0;
+    virtual void SetWorkingDirectory(std::string_view folder) = 0;
+    // Saves under `linkFile` (converted to UTF-16 from the system code page),
+    // replacing an existing file.
+    virtual void Save(std::string_view linkFile) = 0;
+};
+
+class System {
+public:
+    virtual ~System() = default;
+
+    // Folder paths without a trailing backslash.
+    virtual std::string WindowsFolder() = 0;
+    virtual std::string SystemFolder() = 0;
+
+    // The program file's full path, and the first command-line argument without its
+    // enclosing quotes (empty when there is none).
+    virtual std::string ProgramPath() = 0;
+    virtual std::string FirstArgument() = 0;
+
+    virtual std::unique_ptr<Registry> CreateRegistry() = 0;
+
+    // At most 1023 characters; `fallback` when the file, section or key is missing.
+    // A bare file name is looked up in the Windows folder.
+    virtual std::string ReadProfileString(std::string_view section, std::string_view key,
+                                          std::string_view fallback, std::string_view file) = 0;
+
+    // With `failIfExists` off an existing target is replaced.
+    virtual bool CopyFileTo(std::string_view source, std::string_view target,
+                            bool failIfExists) = 0;
+    virtual bool DeleteOneFile(std::string_view path) = 0;
+    // Creates the last level only; fails when it exists already.
+    virtual bool CreateFolder(std::string_view path) = 0;
+    // Succeeds only for an existing, empty folder.
+    virtual bool RemoveFolder(std::string_view path) = 0;
+    virtual bool FileExists(std::string_view path) = 0;
+    virtual bool FolderExists(std::string_view path) = 0;
+
+    // For the folder tree: the drive roots ("C:\"), and the names of the subfolders
+    // of a folder, in no particular order.
+    virtual std::vector<std::string> Drives() = 0;
+    virtual std::vector<std::string> Subfolders(std::string_view folder) = 0;
+
+    // Creates the shell's shortcut object; raises an error when it or one of its
+    // interfaces cannot be had.
+    virtual std::unique_ptr<ShellLink> CreateShellLink() = 0;
+};
+
+} // namespace installer::platform

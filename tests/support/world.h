@@ -1,0 +1,65 @@
+#pragma once
+
+// A test's view of one Windows: the platform implementation under test, plus
+// set-up and inspection that go around it (plain Win32 calls under Wine, the
+// model's own accessors natively), so that the implementation is never checked
+// against itself. Each world owns a scratch folder and a scratch registry key
+// that are empty when the test starts and are removed when the world goes away.
+
+#include "platform/system.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace installer::testing {
+
+struct SavedLink {
+    std::string path;
+    std::string arguments;
+    std::string workingDirectory;
+    // Read from the saved file itself (offset 0x3C of a .lnk) where the platform has
+    // real files: Wine's loader does not give it back.
+    int showCommand = 0;
+};
+
+class World {
+public:
+    virtual ~World() = default;
+
+    virtual platform::System& System() = 0;
+
+    // This test's own empty folder, ending in a backslash.
+    virtual std::string Scratch() = 0;
+    // This test's own registry key path (below either root), no trailing backslash.
+    virtual std::string ScratchKey() = 0;
+
+    virtual void PutFile(std::string_view path, std::string_view content) = 0;
+    virtual void PutFolder(std::string_view path) = 0;
+    virtual std::optional<std::string> FileContent(std::string_view path) = 0;
+    // The stored name of the last component of `path`, with its case as created.
+    virtual std::optional<std::string> StoredName(std::string_view path) = 0;
+
+    virtual void PutRegistryString(platform::RegistryRoot root, std::string_view key,
+                                   std::string_view name, std::string_view value) = 0;
+    virtual void PutRegistryDword(platform::RegistryRoot root, std::string_view key,
+                                  std::string_view name, std::uint32_t value) = 0;
+    virtual std::optional<std::string> RegistryString(platform::RegistryRoot root,
+                                                      std::string_view key,
+                                                      std::string_view name) = 0;
+    virtual bool RegistryKeyExists(platform::RegistryRoot root, std::string_view key) = 0;
+
+    virtual std::optional<SavedLink> LinkAt(std::string_view path) = 0;
+};
+
+// The world of the platform this test program is built for: the memory model
+// natively, the real Win32 implementation under Wine. `name` makes the scratch
+// folder and key unique (the running test's suite and name serve well).
+std::unique_ptr<World> MakeWorld(std::string_view name);
+
+// The current test's "Suite.Name", for MakeWorld.
+std::string CurrentTestName();
+
+} // namespace installer::testing

@@ -27,6 +27,8 @@ struct LinkRecord {
 
 using RegistryValue = std::variant<std::string, std::uint32_t>;
 
+struct MemoryState;
+
 class MemorySystem final : public System {
 public:
     MemorySystem();
@@ -40,6 +42,8 @@ public:
     void SetSystemFolder(std::string path);
     void SetProgramPath(std::string path);
     void SetFirstArgument(std::string argument);
+    // The whole command line, program name first; the first argument is parsed from it.
+    void SetCommandLine(std::string_view commandLine);
     void SetCurrentFolder(std::string path);
     void AddDrive(char letter);
 
@@ -66,6 +70,7 @@ public:
     void RefuseRegistryAccess(RegistryRoot root, bool refuse = true);
     void FailShellLinkCreation(bool fail = true);
     void FailCopyTo(std::string_view target);
+    // Deleting the file, or removing the folder, at `path` fails (as when it is in use).
     void FailDeleteOf(std::string_view path);
 
     // --- System ------------------------------------------------------------------
@@ -76,8 +81,7 @@ public:
     std::unique_ptr<Registry> CreateRegistry() override;
     std::string ReadProfileString(std::string_view section, std::string_view key,
                                   std::string_view fallback, std::string_view file) override;
-    bool CopyFileTo(std::string_view source, std::string_view target,
-                    bool failIfExists) override;
+    bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) override;
     bool DeleteOneFile(std::string_view path) override;
     bool CreateFolder(std::string_view path) override;
     bool RemoveFolder(std::string_view path) override;
@@ -88,8 +92,9 @@ public:
     std::unique_ptr<ShellLink> CreateShellLink() override;
 
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    // Shared with the registry accessors and shell links handed out, which may
+    // outlive this object in a test.
+    std::shared_ptr<MemoryState> state_;
 };
 
 } // namespace installer::platform::memory

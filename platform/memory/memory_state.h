@@ -1,0 +1,73 @@
+#pragma once
+
+// The inside of the in-memory Windows, shared by the system, its registry accessors
+// and its shell links.
+
+#include "platform/memory/memory_path.h"
+#include "platform/memory/memory_system.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace installer::platform::memory {
+
+struct FileNode {
+    std::string name; // as created
+    bool folder = false;
+    std::string content;
+    std::map<std::string, std::unique_ptr<FileNode>> children; // by folded name
+};
+
+struct RegistryKey {
+    std::string name;                                                    // as created
+    std::map<std::string, std::unique_ptr<RegistryKey>> subkeys;         // by folded name
+    std::map<std::string, std::pair<std::string, RegistryValue>> values; // by folded name
+};
+
+// Registry key paths split into names; empty names (doubled or leading
+// backslashes) are skipped.
+std::vector<std::string> SplitKeyPath(std::string_view path);
+
+struct MemoryState {
+    std::string windowsFolder = "C:\\WINDOWS";
+    std::string systemFolder = "C:\\WINDOWS\\SYSTEM32";
+    std::string programPath = "C:\\Setup\\Install.exe";
+    std::string firstArgument;
+    MemoryPath current;
+    std::map<char, FileNode> drives;
+
+    RegistryKey currentUser;
+    RegistryKey localMachine;
+    std::set<RegistryRoot> refusedRoots;
+
+    bool failShellLinkCreation = false;
+    std::set<std::string> failingCopyTargets; // folded path texts
+    std::set<std::string> failingDeletions;   // folded path texts
+
+    std::optional<MemoryPath> Resolve(std::string_view text) const;
+    // The node at `path`, or null.
+    FileNode* Find(const MemoryPath& path);
+    // The folder at `path`, created with the folders above it where missing; null when
+    // a file stands in the way or the drive does not exist.
+    FileNode* MakeFolders(const MemoryPath& path);
+
+    RegistryKey& Root(RegistryRoot root) {
+        return root == RegistryRoot::CurrentUser ? currentUser : localMachine;
+    }
+    RegistryKey* FindKey(RegistryRoot root, const std::vector<std::string>& names);
+    RegistryKey& MakeKey(RegistryRoot root, const std::vector<std::string>& names);
+};
+
+// Shell links are saved as files of the model; this is their content.
+std::string EncodeLink(const LinkRecord& link);
+std::optional<LinkRecord> DecodeLink(std::string_view content);
+
+std::unique_ptr<Registry> MakeMemoryRegistry(std::shared_ptr<MemoryState> state);
+std::unique_ptr<ShellLink> MakeMemoryShellLink(std::shared_ptr<MemoryState> state);
+
+} // namespace installer::platform::memory

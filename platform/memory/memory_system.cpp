@@ -1,0 +1,376 @@
+#include "platform/memory/memory_system.h"
+
+#include "common/error.h"
+#include "common/texts.h"
+#include "platform/command_line.h"
+#include "platform/memory/memory_state.h"
+#include "platform/memory/profile_text.h"
+#include "platform/memory/text_case.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace installer::platform::memory {
+
+namespace {
+
+constexpr std::size_t kProfileValueLimit = 1023;
+
+std::string FoldedText(const MemoryPath& path) {
+    return FoldCase(path.Text());
+}
+
+// Set-up mistakes in a test are not Windows behaviour: they stop the test loudly.
+MemoryPath MustResolve(const MemoryState& state, std::string_view text) {
+    auto path = state.Resolve(text);
+    if (!path) {
+        throw std::invalid_argument("not a path of the model: " + std::string(text));
+    }
+    return *path;
+}
+
+} // namespace
+
+std::optional<MemoryPath> MemoryState::Resolve(std::string_view text) const {
+    return ResolvePath(text, current);
+}
+
+FileNode* MemoryState::Find(const MemoryPath& path) {
+    const auto drive = drives.find(path.drive);
+    if (drive == drives.end()) {
+        return nullptr;
+    }
+    FileNode* node = &drive->second;
+    for (const auto& name : path.names) {
+        if (!node->folder) {
+            return nullptr;
+        }
+        const auto child = node->children.find(FoldCase(name));
+        if (child == node->children.end()) {
+            return nullptr;
+        }
+        node = child->second.get();
+    }
+    return node;
+}
+
+FileNode* MemoryState::MakeFolders(const MemoryPath& path) {
+    const auto drive = drives.find(path.drive);
+    if (drive == drives.end()) {
+        return nullptr;
+    }
+    FileNode* node = &drive->second;
+    for (const auto& name : path.names) {
+        auto& child = node->children[FoldCase(name)];
+        if (!child) {
+            child = std::make_unique<FileNode>();
+            child->name = name;
+            child->folder = true;
+        }
+        if (!child->folder) {
+            return nullptr;
+        }
+        node = child.get();
+    }
+    return node;
+}
+
+MemorySystem::MemorySystem() : state_(std::make_shared<MemoryState>()) {
+    AddDrive('C');
+    PutFolder(state_->windowsFolder);
+    PutFolder(state_->systemFolder);
+}
+
+MemorySystem::~MemorySystem() = default;
+
+// --- set-up and inspection ------------------------------------------------------
+
+void MemorySystem::SetWindowsFolder(std::string path) {
+    PutFolder(path);
+    state_->windowsFolder = std::move(path);
+}
+
+void MemorySystem::SetSystemFolder(std::string path) {
+    PutFolder(path);
+    state_->systemFolder = std::move(path);
+}
+
+void MemorySystem::SetProgramPath(std::string path) {
+    state_->programPath = std::move(path);
+}
+
+void MemorySystem::SetFirstArgument(std::string argument) {
+    state_->firstArgument = std::move(argument);
+}
+
+void MemorySystem::SetCommandLine(std::string_view commandLine) {
+    state_->firstArgument = FirstArgumentOf(commandLine);
+}
+
+void MemorySystem::SetCurrentFolder(std::string path) {
+    PutFolder(path);
+    state_->current = MustResolve(*state_, path);
+    state_->current.trailingSeparator = false;
+}
+
+void MemorySystem::AddDrive(char letter) {
+    FileNode& root = state_->drives[FoldCase(letter)];
+    root.name = std::string{FoldCase(letter), ':'};
+    root.folder = true;
+}
+
+void MemorySystem::PutFile(std::string_view path, std::string_view content) {
+    const auto file = MustResolve(*state_, path);
+    FileNode* folder = file.IsRoot() ? nullptr : state_->MakeFolders(file.Parent());
+    if (!folder) {
+        throw std::invalid_argument("cannot put a file at " + std::string(path));
+    }
+    auto& node = folder->children[FoldCase(file.names.back())];
+    if (!node) {
+        node = std::make_unique<FileNode>();
+        node->name = file.names.back();
+    } else if (node->folder) {
+        throw std::invalid_argument("a folder stands at " + std::string(path));
+    }
+    node->content = content;
+}
+
+void MemorySystem::PutFolder(std::string_view path) {
+    if (!state_->MakeFolders(MustResolve(*state_, path))) {
+        throw std::invalid_argument("cannot put a folder at " + std::string(path));
+    }
+}
+
+std::optional<std::string> MemorySystem::FileContent(std::string_view path) const {
+    const auto file = state_->Resolve(path);
+    const FileNode* node = file ? state_->Find(*file) : nullptr;
+    if (!node || node->folder) {
+        return std::nullopt;
+    }
+    return node->content;
+}
+
+std::optional<std::string> MemorySystem::StoredName(std::string_view path) const {
+    const auto resolved = state_->Resolve(path);
+    const FileNode* node = resolved ? state_->Find(*resolved) : nullptr;
+    if (!node || resolved->IsRoot()) {
+        return std::nullopt;
+    }
+    return node->name;
+}
+
+void MemorySystem::SetRegistryValue(RegistryRoot root, std::string_view key, std::string_view name,
+                                    RegistryValue value) {
+    auto& stored = state_->MakeKey(root, SplitKeyPath(key)).values[FoldCase(name)];
+    if (stored.first.empty()) {
+        stored.first = name;
+    }
+    stored.second = std::move(value);
+}
+
+std::optional<RegistryValue> MemorySystem::RegistryValueOf(RegistryRoot root, std::string_view key,
+                                                           std::string_view name) const {
+    const RegistryKey* found = state_->FindKey(root, SplitKeyPath(key));
+    if (!found) {
+        return std::nullopt;
+    }
+    const auto value = found->values.find(FoldCase(name));
+    if (value == found->values.end()) {
+        return std::nullopt;
+    }
+    return value->second.second;
+}
+
+bool MemorySystem::RegistryKeyExists(RegistryRoot root, std::string_view key) const {
+    return state_->FindKey(root, SplitKeyPath(key)) != nullptr;
+}
+
+void MemorySystem::CreateRegistryKey(RegistryRoot root, std::string_view key) {
+    state_->MakeKey(root, SplitKeyPath(key));
+}
+
+std::optional<LinkRecord> MemorySystem::LinkAt(std::string_view path) const {
+    const auto content = FileContent(path);
+    return content ? DecodeLink(*content) : std::nullopt;
+}
+
+// --- faults -----------------------------------------------------------------------
+
+void MemorySystem::RefuseRegistryAccess(RegistryRoot root, bool refuse) {
+    if (refuse) {
+        state_->refusedRoots.insert(root);
+    } else {
+        state_->refusedRoots.erase(root);
+    }
+}
+
+void MemorySystem::FailShellLinkCreation(bool fail) {
+    state_->failShellLinkCreation = fail;
+}
+
+void MemorySystem::FailCopyTo(std::string_view target) {
+    state_->failingCopyTargets.insert(FoldedText(MustResolve(*state_, target)));
+}
+
+void MemorySystem::FailDeleteOf(std::string_view path) {
+    state_->failingDeletions.insert(FoldedText(MustResolve(*state_, path)));
+}
+
+// --- System -------------------------------------------------------------------------
+
+std::string MemorySystem::WindowsFolder() {
+    return state_->windowsFolder;
+}
+
+std::string MemorySystem::SystemFolder() {
+    return state_->systemFolder;
+}
+
+std::string MemorySystem::ProgramPath() {
+    return state_->programPath;
+}
+
+std::string MemorySystem::FirstArgument() {
+    return state_->firstArgument;
+}
+
+std::unique_ptr<Registry> MemorySystem::CreateRegistry() {
+    return MakeMemoryRegistry(state_);
+}
+
+std::string MemorySystem::ReadProfileString(std::string_view section, std::string_view key,
+                                            std::string_view fallback, std::string_view file) {
+    std::string path(file);
+    if (file.find_first_of("\\/") == std::string_view::npos) {
+        path = state_->windowsFolder + '\\' + path;
+    }
+    std::optional<std::string> value;
+    if (const auto content = FileContent(path)) {
+        value = FindProfileValue(*content, section, key);
+    }
+    if (!value) {
+        // The default loses its trailing blanks, as the real function's does.
+        auto end = fallback.find_last_not_of(' ');
+        value = std::string(fallback.substr(0, end == std::string_view::npos ? 0 : end + 1));
+    }
+    value->resize(std::min(value->size(), kProfileValueLimit));
+    return *value;
+}
+
+bool MemorySystem::CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) {
+    const auto from = state_->Resolve(source);
+    const auto to = state_->Resolve(target);
+    if (!from || !to || from->trailingSeparator || to->trailingSeparator || to->IsRoot() ||
+        state_->failingCopyTargets.contains(FoldedText(*to))) {
+        return false;
+    }
+    const FileNode* original = state_->Find(*from);
+    FileNode* folder = state_->Find(to->Parent());
+    if (!original || original->folder || !folder || !folder->folder) {
+        return false;
+    }
+    auto& node = folder->children[FoldCase(to->names.back())];
+    if (node && (node->folder || failIfExists)) {
+        return false;
+    }
+    if (node.get() == original) {
+        return false; // a file cannot be copied onto itself
+    }
+    const std::string content = original->content;
+    if (!node) {
+        node = std::make_unique<FileNode>();
+        node->name = to->names.back(); // a replaced file keeps its name
+    }
+    node->content = content;
+    return true;
+}
+
+bool MemorySystem::DeleteOneFile(std::string_view path) {
+    const auto file = state_->Resolve(path);
+    if (!file || file->IsRoot() || file->trailingSeparator ||
+        state_->failingDeletions.contains(FoldedText(*file))) {
+        return false;
+    }
+    FileNode* node = state_->Find(*file);
+    if (!node || node->folder) {
+        return false;
+    }
+    return state_->Find(file->Parent())->children.erase(FoldCase(file->names.back())) > 0;
+}
+
+bool MemorySystem::CreateFolder(std::string_view path) {
+    const auto folder = state_->Resolve(path);
+    if (!folder || folder->IsRoot()) {
+        return false;
+    }
+    FileNode* parent = state_->Find(folder->Parent());
+    if (!parent || !parent->folder) {
+        return false;
+    }
+    auto& node = parent->children[FoldCase(folder->names.back())];
+    if (node) {
+        return false;
+    }
+    node = std::make_unique<FileNode>();
+    node->name = folder->names.back();
+    node->folder = true;
+    return true;
+}
+
+bool MemorySystem::RemoveFolder(std::string_view path) {
+    const auto folder = state_->Resolve(path);
+    if (!folder || folder->IsRoot() || state_->failingDeletions.contains(FoldedText(*folder))) {
+        return false;
+    }
+    FileNode* node = state_->Find(*folder);
+    if (!node || !node->folder || !node->children.empty()) {
+        return false;
+    }
+    return state_->Find(folder->Parent())->children.erase(FoldCase(folder->names.back())) > 0;
+}
+
+bool MemorySystem::FileExists(std::string_view path) {
+    const auto file = state_->Resolve(path);
+    if (!file || file->trailingSeparator) {
+        return false;
+    }
+    const FileNode* node = state_->Find(*file);
+    return node && !node->folder;
+}
+
+bool MemorySystem::FolderExists(std::string_view path) {
+    const auto folder = state_->Resolve(path);
+    const FileNode* node = folder ? state_->Find(*folder) : nullptr;
+    return node && node->folder;
+}
+
+std::vector<std::string> MemorySystem::Drives() {
+    std::vector<std::string> roots;
+    for (const auto& [letter, root] : state_->drives) {
+        roots.push_back(std::string{letter, ':', '\\'});
+    }
+    return roots;
+}
+
+std::vector<std::string> MemorySystem::Subfolders(std::string_view folder) {
+    std::vector<std::string> names;
+    const auto path = state_->Resolve(folder);
+    const FileNode* node = path ? state_->Find(*path) : nullptr;
+    if (node && node->folder) {
+        for (const auto& [key, child] : node->children) {
+            if (child->folder) {
+                names.push_back(child->name);
+            }
+        }
+    }
+    return names;
+}
+
+std::unique_ptr<ShellLink> MemorySystem::CreateShellLink() {
+    if (state_->failShellLinkCreation) {
+        throw Error(std::string(texts::kShellLinkUnavailable));
+    }
+    return MakeMemoryShellLink(state_);
+}
+
+} // namespace installer::platform::memory

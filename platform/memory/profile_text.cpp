@@ -1,0 +1,77 @@
+#include "platform/memory/profile_text.h"
+
+#include "platform/memory/text_case.h"
+
+namespace installer::platform::memory {
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::string_view Unquote(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
+                                            std::string_view key) {
+    bool inSection = false;
+    bool sectionSeen = false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        const std::string_view line = Trim(text.substr(at, end - at));
+        at = end + 1;
+
+        if (line.empty() || line.front() == ';') {
+            continue;
+        }
+        if (line.front() == '[') {
+            if (sectionSeen) {
+                return std::nullopt; // only the first section of that name counts
+            }
+            std::string_view name = line.substr(1);
+            if (const auto close = name.rfind(']'); close != std::string_view::npos) {
+                name = name.substr(0, close);
+            }
+            inSection = SameIgnoringCase(Trim(name), Trim(section));
+            sectionSeen = inSection;
+            continue;
+        }
+        if (!inSection) {
+            continue;
+        }
+        const auto equals = line.find('=');
+        const std::string_view name = Trim(line.substr(0, equals));
+        if (!SameIgnoringCase(name, Trim(key))) {
+            continue;
+        }
+        if (equals == std::string_view::npos) {
+            return std::string();
+        }
+        return std::string(Unquote(Trim(line.substr(equals + 1))));
+    }
+    return std::nullopt;
+}
+
+} // namespace installer::platform::memory

@@ -1,0 +1,18 @@
+#pragma once
+
+// Looks a value up in the text of a profile (.ini) file, with the rules of the
+// Windows profile functions.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace installer::platform::memory {
+
+// The value of `key` in the first section named `section` (both compared without
+// regard to case), blanks around it removed and one pair of enclosing quotes
+// dropped; nothing when the section or key is missing.
+std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
+                                            std::string_view key);
+
+} // namespace installer::platform::memory

@@ -16,6 +16,27 @@ inline constexpr std::string_view kCannotSetData = "Konnte Daten f\xFC" "r '%s' 
 inline constexpr std::string_view kShellLinkUnavailable =
     "Das Verkn\xFC" "pfungsobjekt der Shell konnte nicht erzeugt werden";
 
+// --- Windows and boxes ----------------------------------------------------------
+
+// Caption of plain message boxes and of the error box.
+inline constexpr std::string_view kApplicationTitle = "Zandorik Installation";
+inline constexpr std::string_view kConfirmCaption = "Best\xE4" "tigen";
+inline constexpr std::string_view kConfirmYes = "&Ja";
+inline constexpr std::string_view kConfirmNo = "&Nein";
+inline constexpr std::string_view kInputOk = "OK";
+inline constexpr std::string_view kInputCancel = "Abbrechen";
+
+// The folder chooser and its tree.
+inline constexpr std::string_view kFolderFormCaption = "Please choose an installation path:";
+inline constexpr std::string_view kFolderInstallButton = "&Install in the path";
+inline constexpr std::string_view kFolderCreateButton = "&Create new folder";
+inline constexpr std::string_view kCreateFolderCaption = "Verzeichnis erstellen";
+inline constexpr std::string_view kCreateFolderPrompt = "Name:";
+inline constexpr std::string_view kCreateFolderFailed = "Konnte %s nicht erstellen!";
+inline constexpr std::string_view kTreeTopEntry = "Drives";
+// The tree's selected path until the user or an opening changes it.
+inline constexpr std::string_view kTreeInitialPath = "C:\\";
+
 // Replaces the first "%s" of a template with a value.
 inline std::string Format(std::string_view pattern, std::string_view value) {
     std::string text(pattern);

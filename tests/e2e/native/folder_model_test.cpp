@@ -1,0 +1,224 @@
+#include "ui/toolkit/folder_model.h"
+
+#include "platform/memory/memory_system.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace installer::ui {
+namespace {
+
+using platform::memory::MemorySystem;
+
+// The memory model, recording which folders were listed and optionally hiding one
+// folder name from every listing (as a hidden folder would be missing from a tree).
+class ListingSpy final : public platform::System {
+public:
+    explicit ListingSpy(MemorySystem& inner) : inner_(inner) {}
+
+    std::vector<std::string> listed;
+    std::string hidden;
+
+    std::vector<std::string> Subfolders(std::string_view folder) override {
+        listed.emplace_back(folder);
+        auto names = inner_.Subfolders(folder);
+        std::erase_if(names, [&](const std::string& n) { return SameFolderName(n, hidden); });
+        return names;
+    }
+    std::vector<std::string> Drives() override {
+        listed.emplace_back("<drives>");
+        return inner_.Drives();
+    }
+    bool FolderExists(std::string_view path) override { return inner_.FolderExists(path); }
+    bool CreateFolder(std::string_view path) override { return inner_.CreateFolder(path); }
+
+    std::string WindowsFolder() override { return inner_.WindowsFolder(); }
+    std::string SystemFolder() override { return inner_.SystemFolder(); }
+    std::string ProgramPath() override { return inner_.ProgramPath(); }
+    std::string FirstArgument() override { return inner_.FirstArgument(); }
+    std::unique_ptr<platform::Registry> CreateRegistry() override {
+        return inner_.CreateRegistry();
+    }
+    std::string ReadProfileString(std::string_view s, std::string_view k, std::string_view d,
+                                  std::string_view f) override {
+        return inner_.ReadProfileString(s, k, d, f);
+    }
+    bool CopyFileTo(std::string_view s, std::string_view t, bool f) override {
+        return inner_.CopyFileTo(s, t, f);
+    }
+    bool DeleteOneFile(std::string_view p) override { return inner_.DeleteOneFile(p); }
+    bool RemoveFolder(std::string_view p) override { return inner_.RemoveFolder(p); }
+    bool FileExists(std::string_view p) override { return inner_.FileExists(p); }
+    std::unique_ptr<platform::ShellLink> CreateShellLink() override {
+        return inner_.CreateShellLink();
+    }
+
+private:
+    MemorySystem& inner_;
+};
+
+std::vector<std::string> Texts(const std::vector<FolderModel::Entry*>& entries) {
+    std::vector<std::string> texts;
+    for (auto* e : entries) {
+        texts.push_back(e->text);
+    }
+    return texts;
+}
+
+std::vector<std::string> ChildTexts(const FolderModel::Entry& entry) {
+    std::vector<std::string> texts;
+    for (auto& c : entry.children) {
+        texts.push_back(c->text);
+    }
+    return texts;
+}
+
+TEST(FolderPathRules, JoinPutsExactlyOneBackslash) {
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* joined;
+    } cases[] = {
+        {"C:\\", "Neu", "C:\\Neu"},
+        {"C:\\Programme", "Neu", "C:\\Programme\\Neu"},
+        {"C:\\Programme\\", "Neu", "C:\\Programme\\Neu"},
+        {"C:\\Programme\\", "", "C:\\Programme\\"},
+        {"C:\\Programme", "", "C:\\Programme\\"},
+        {"C:\\a", "b\\c", "C:\\a\\b\\c"},
+        {"Drives", "Neu", "Drives\\Neu"},
+        {"", "Neu", "\\Neu"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(JoinPath(c.folder, c.name), c.joined) << c.folder << " + " << c.name;
+    }
+}
+
+TEST(FolderPathRules, NamesMatchWithoutRegardToCaseIncludingWindows1252Letters) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"Programme", "PROGRAMME", true},
+        {"\xC4"
+         "pfel",
+         "\xE4"
+         "pfel",
+         true}, // Ä / ä
+        {"\xDC"
+         "ber",
+         "\xFC"
+         "ber",
+         true},                  // Ü / ü
+        {"\x8A", "\x9A", true},  // Š / š
+        {"\xD7", "\xF7", false}, // × and ÷ are not a case pair
+        {"a", "ab", false},
+        {"", "", true},
+        {"a b", "a_b", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SameFolderName(c.a, c.b), c.same) << c.a << " vs " << c.b;
+    }
+}
+
+TEST(FolderPathRules, SplitDropsEmptyComponents) {
+    EXPECT_EQ(SplitPath("C:\\a\\\\b\\"), (std::vector<std::string>{"C:", "a", "b"}));
+    EXPECT_EQ(SplitPath("C:"), (std::vector<std::string>{"C:"}));
+    EXPECT_TRUE(SplitPath("\\").empty());
+}
+
+class FolderModelTest : public ::testing::Test {
+protected:
+    FolderModelTest() {
+        memory.AddDrive('D');
+        memory.PutFolder("C:\\Programme\\Zandorik\\Daten");
+        memory.PutFolder("C:\\Programme\\Andere\\Tief");
+        memory.PutFolder("C:\\Spiele\\Noch");
+        memory.PutFolder("D:\\Archiv\\Alt");
+    }
+    MemorySystem memory;
+    ListingSpy spy{memory};
+};
+
+TEST_F(FolderModelTest, OpenAtListsOnlyTheFoldersAlongThePathAndMatchesAnyCase) {
+    FolderModel model(spy, "C:\\Start");
+    auto walked = model.OpenAt("c:\\PROGRAMME\\zandorik");
+
+    EXPECT_EQ(Texts(walked), (std::vector<std::string>{"Drives", "C:", "Programme", "Zandorik"}));
+    EXPECT_EQ(model.SelectedPath(), "C:\\Programme\\Zandorik\\");
+    // The last folder is expanded too; nothing beside the path is read.
+    EXPECT_EQ(spy.listed, (std::vector<std::string>{"<drives>", "C:\\", "C:\\Programme",
+                                                    "C:\\Programme\\Zandorik"}));
+    EXPECT_EQ(ChildTexts(*walked.back()), (std::vector<std::string>{"Daten"}));
+}
+
+TEST_F(FolderModelTest, OpenAtADriveRootSelectsTheDrive) {
+    FolderModel model(spy, "C:\\Start");
+    auto walked = model.OpenAt("C:\\");
+    EXPECT_EQ(Texts(walked), (std::vector<std::string>{"Drives", "C:"}));
+    EXPECT_EQ(model.SelectedPath(), "C:\\");
+}
+
+TEST_F(FolderModelTest, OpenAtDoesNothingForEmptyShortOrMissingPaths) {
+    for (const char* path : {"", "C", "\\", "C:\\Programme\\Fehlt", "C:\\Programme\\Zandorik\\x"}) {
+        FolderModel model(spy, "C:\\Start");
+        spy.listed.clear();
+        EXPECT_TRUE(model.OpenAt(path).empty()) << path;
+        EXPECT_EQ(model.SelectedPath(), "C:\\Start") << path;
+        EXPECT_TRUE(spy.listed.empty()) << path;
+    }
+}
+
+TEST_F(FolderModelTest, OpenAtStopsSilentlyWhereAFolderIsNotInTheTree) {
+    spy.hidden = "Zandorik";
+    FolderModel model(spy, "C:\\Start");
+    auto walked = model.OpenAt("C:\\Programme\\Zandorik\\Daten");
+    EXPECT_EQ(Texts(walked), (std::vector<std::string>{"Drives", "C:", "Programme"}));
+    EXPECT_EQ(model.SelectedPath(), "C:\\Programme\\");
+}
+
+TEST_F(FolderModelTest, AClickSelectsThePathWithoutTrailingBackslash) {
+    FolderModel model(spy, "C:\\Start");
+    auto walked = model.OpenAt("C:\\Programme");
+    ASSERT_EQ(walked.size(), 3u);
+
+    model.Choose(*walked[2]->children.front()); // "Andere"
+    EXPECT_EQ(model.SelectedPath(), "C:\\Programme\\Andere");
+    model.Choose(*walked[1]);
+    EXPECT_EQ(model.SelectedPath(), "C:\\");
+    model.Choose(model.Top());
+    EXPECT_EQ(model.SelectedPath(), "Drives");
+}
+
+TEST_F(FolderModelTest, EntriesAreSortedByTextWithoutRegardToCase) {
+    for (const char* name : {"beta", "Alpha",
+                             "\xC4"
+                             "rger",
+                             "gamma", "Delta"}) {
+        memory.PutFolder(std::string("C:\\Sort\\") + name);
+    }
+    FolderModel model(spy, "C:\\");
+    auto walked = model.OpenAt("C:\\Sort");
+    EXPECT_EQ(ChildTexts(*walked.back()),
+              (std::vector<std::string>{"Alpha", "beta", "Delta", "gamma",
+                                        "\xC4"
+                                        "rger"}));
+}
+
+TEST_F(FolderModelTest, ReloadForgetsWhatWasListedAndKeepsTheSelectedPath) {
+    FolderModel model(spy, "C:\\");
+    model.OpenAt("C:\\Spiele");
+    memory.PutFolder("C:\\Spiele\\Neu");
+    model.Reload();
+    EXPECT_FALSE(model.Top().listed);
+    EXPECT_EQ(model.SelectedPath(), "C:\\Spiele\\");
+
+    auto walked = model.OpenAt("C:\\Spiele\\Neu");
+    EXPECT_EQ(Texts(walked), (std::vector<std::string>{"Drives", "C:", "Spiele", "Neu"}));
+    EXPECT_EQ(ChildTexts(*walked[2]), (std::vector<std::string>{"Neu", "Noch"}));
+}
+
+} // namespace
+} // namespace installer::ui

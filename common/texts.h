@@ -16,10 +16,93 @@ inline constexpr std::string_view kCannotSetData = "Konnte Daten f\xFC" "r '%s' 
 inline constexpr std::string_view kShellLinkUnavailable =
     "Das Verkn\xFC" "pfungsobjekt der Shell konnte nicht erzeugt werden";
 
+// --- Engine --------------------------------------------------------------------
+
+// Run mode: the first command-line argument, A to Z lowered.
+inline constexpr std::string_view kUninstallArgument = "-uninstall";
+
+// Per-user shell folders, and what is appended to each value.
+inline constexpr std::string_view kShellFoldersKey =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+inline constexpr std::string_view kShellFolderDesktop = "Desktop";
+inline constexpr std::string_view kShellFolderPrograms = "Programs";
+inline constexpr std::string_view kShellFolderAppData = "AppData";
+inline constexpr std::string_view kDesktopSuffix = "\\";
+inline constexpr std::string_view kStartMenuSuffix = "\\Zandorik\\";
+inline constexpr std::string_view kQuickLaunchSuffix =
+    "\\Microsoft\\Internet Explorer\\Quick Launch\\";
+
+// The machine-wide uninstall entry.
+inline constexpr std::string_view kUninstallKey =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zandorik";
+inline constexpr std::string_view kEntryDisplayName = "DisplayName";
+inline constexpr std::string_view kEntryUninstallString = "UninstallString";
+inline constexpr std::string_view kEntryPath = "Pfad";
+inline constexpr std::string_view kDisplayNameValue = "Zandorik 2001";
+inline constexpr std::string_view kUninstallBatchName = "Zandorik_Uninstall.bat";
+
+// The manifest: file name, sections, keys (the copyright key is spelt as the
+// manifests in the field spell it) and the defaults of the product section.
+inline constexpr std::string_view kManifestName = "Install.ini";
+inline constexpr std::string_view kProductSection = "Produktinformationen";
+inline constexpr std::string_view kFilesSection = "Installationsdateien";
+inline constexpr std::string_view kShortcutsSection = "ShortCuts";
+inline constexpr std::string_view kKeyName = "Name";
+inline constexpr std::string_view kKeyVersion = "Version";
+inline constexpr std::string_view kKeyCopyright = "Copyrigth";
+inline constexpr std::string_view kKeyPath = "Pfad";
+inline constexpr std::string_view kKeyLicence = "Lizenz";
+inline constexpr std::string_view kDefaultName = "Zandorik";
+inline constexpr std::string_view kDefaultVersion = "Free Version 2001";
+inline constexpr std::string_view kDefaultCopyright = "Copyright \xA9 2001 Zandorik Software";
+inline constexpr std::string_view kDefaultPath = "C:\\Programme\\Zandorik";
+inline constexpr std::string_view kDefaultLicence = "Lizenz.txt";
+
+// Folder tokens of the manifest, in lower case.
+inline constexpr std::string_view kTokenWinDir = "{windir}";
+inline constexpr std::string_view kTokenSysDir = "{winsysdir}";
+inline constexpr std::string_view kTokenDesktop = "{desktop}";
+inline constexpr std::string_view kTokenStartMenu = "{startmenu}";
+inline constexpr std::string_view kTokenQuickLaunch = "{quicklaunch}";
+inline constexpr std::string_view kTokenInstallDir = "{installdir}";
+inline constexpr std::string_view kLinkExtension = ".lnk";
+
+// Files the uninstall run never deletes by name: the package's own batch file and
+// the manifest copy, which goes last.
+inline constexpr std::string_view kKeptBatchName = "AUninstall.bat";
+
+// The maker, named at the end of the uninstall farewell.
+inline constexpr std::string_view kMakerMail = "zandorik@zandorik-software.de";
+inline constexpr std::string_view kMakerWeb = "www.zandorik-software.de";
+
+// Boxes of the install and uninstall runs. Line breaks are "\n\r", as the
+// program has always shown them.
+inline constexpr std::string_view kOverwriteQuestion =
+    "Die Datei \"%s\" existiert bereits!\n\rSoll Sie \xFC" "berschrieben werden?";
+inline constexpr std::string_view kCopyFailedFrom = "Konnte \"%s\" nicht\n\r";
+inline constexpr std::string_view kCopyFailedTo = "nach \"%s\" kopieren!?";
+inline constexpr std::string_view kFileLink = "FileLink";
+inline constexpr std::string_view kInstallFarewell =
+    "Zandorik wurde vollst\xE4" "ndig auf Ihrem Rechner installiert!\n\r\n\r"
+    "Ich hoffe, da\xDF Ihnen das Produkt gefallen wird. Mich w\xFC" "rde\n\r"
+    "Ihre Meinung zu Zandorik sehr interessieren, da ich nat\xFC" "rlich\n\r"
+    "immer bestrebt bin, meine Programme weiter zu verbessern. Danke!";
+inline constexpr std::string_view kDeleteFailed = "Konnte \"%s\" nicht l\xF6" "schen!?";
+inline constexpr std::string_view kFolderKept =
+    "Das Verzeichnis \"%s\" wurde nicht gel\xF6" "scht,\n\r"
+    "da sich noch Benutzerdaten in dem Verzeichns befinden!";
+inline constexpr std::string_view kUninstallFarewell =
+    "Zandorik wurde von Ihrem Computer entfernt!\n\r\n\r"
+    "Ich w\xFC" "rde mich \xFC" "ber eine kleine Mail freuen, wie Ihnen\n\r"
+    "Zandorik gefallen hat oder gegeteilig, warum Sie es\n\r"
+    "deinstalliert haben. ";
+
 // --- Windows and boxes ----------------------------------------------------------
 
 // Caption of plain message boxes and of the error box.
 inline constexpr std::string_view kApplicationTitle = "Zandorik Installation";
+// Shown for a failure that carries no text of its own.
+inline constexpr std::string_view kUnknownError = "Unbekannter Fehler";
 inline constexpr std::string_view kConfirmCaption = "Best\xE4" "tigen";
 inline constexpr std::string_view kConfirmYes = "&Ja";
 inline constexpr std::string_view kConfirmNo = "&Nein";

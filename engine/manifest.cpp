@@ -1,0 +1,71 @@
+#include "engine/manifest.h"
+
+#include "common/texts.h"
+#include "engine/ascii.h"
+#include "engine/tokens.h"
+
+namespace installer::engine {
+
+std::string ManifestFile::Read(std::string_view section, std::string_view key,
+                               std::string_view fallback) const {
+    if (!path_) {
+        return std::string(fallback);
+    }
+    return system_.ReadProfileString(section, key, fallback, *path_);
+}
+
+ProductInfo ReadProductInfo(const ManifestFile& manifest) {
+    const auto read = [&](std::string_view key, std::string_view fallback) {
+        return manifest.Read(texts::kProductSection, key, fallback);
+    };
+    return ProductInfo{
+        .name = read(texts::kKeyName, texts::kDefaultName),
+        .version = read(texts::kKeyVersion, texts::kDefaultVersion),
+        .copyright = read(texts::kKeyCopyright, texts::kDefaultCopyright),
+        .path = read(texts::kKeyPath, texts::kDefaultPath),
+        .licence = read(texts::kKeyLicence, texts::kDefaultLicence),
+    };
+}
+
+namespace {
+
+// At most 26 entries per list, keyed "a" to "z".
+constexpr char kFirstLetter = 'a';
+constexpr char kLastLetter = 'z';
+
+} // namespace
+
+void WalkFiles(const ManifestFile& manifest, const Folders& folders,
+               const std::function<void(const FileEntry&)>& visit) {
+    for (char letter = kFirstLetter; letter <= kLastLetter; ++letter) {
+        const std::string key(1, letter);
+        FileEntry entry;
+        entry.name = manifest.Read(texts::kFilesSection, key);
+        entry.folderToken = LowerAscii(manifest.Read(texts::kFilesSection, key + 'a'));
+        if (entry.name.empty()) {
+            return;
+        }
+        entry.folder = ResolveFolderToken(folders, entry.folderToken);
+        visit(entry);
+    }
+}
+
+void WalkShortcuts(const ManifestFile& manifest, const Folders& folders,
+                   const std::function<void(const ShortcutEntry&)>& visit) {
+    for (char letter = kFirstLetter; letter <= kLastLetter; ++letter) {
+        const std::string key(1, letter);
+        ShortcutEntry entry;
+        entry.targetName = manifest.Read(texts::kShortcutsSection, key + 'a');
+        entry.shortcutName = manifest.Read(texts::kShortcutsSection, key + 'b');
+        entry.targetToken = LowerAscii(manifest.Read(texts::kShortcutsSection, key + 'c'));
+        entry.locationToken = LowerAscii(manifest.Read(texts::kShortcutsSection, key + 'd'));
+        if (entry.targetName.empty()) {
+            return;
+        }
+        entry.targetFolder = ResolveFolderToken(folders, entry.targetToken);
+        entry.linkPath = ResolveLinkPath(folders, entry.locationToken, entry.shortcutName);
+        visit(entry);
+    }
+}
+
+} // namespace installer::engine

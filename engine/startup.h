@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/state.h"
+
+#include <string>
+
+namespace installer::engine {
+
+// What the main window shows once start-up has run.
+struct MainWindowTexts {
+    std::string productLine; // "Name (Version)"
+    std::string copyrightLine;
+    std::string path; // the path box's first text
+};
+
+// The main window's creation: fills the folder values (all but `InstallDir`),
+// creates the settings accessor, finds the manifest for the run mode (without
+// reading it), and returns the texts of the product section.
+MainWindowTexts StartUp(State& state);
+
+} // namespace installer::engine

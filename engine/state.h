@@ -1,0 +1,25 @@
+#pragma once
+
+// The process-wide state: created once by the program entry, filled by start-up,
+// and handed by reference to every run. It lives until the process ends.
+
+#include "engine/folders.h"
+#include "engine/manifest.h"
+#include "platform/system.h"
+
+#include <memory>
+
+namespace installer::engine {
+
+struct State : Folders {
+    explicit State(platform::System& os) : system(os), Manifest(os) {}
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    platform::System& system;
+    // The one registry accessor; its root is set again before every use.
+    std::unique_ptr<platform::Registry> SettingsRegistry;
+    ManifestFile Manifest;
+};
+
+} // namespace installer::engine

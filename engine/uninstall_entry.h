@@ -1,0 +1,24 @@
+#pragma once
+
+// The machine-wide uninstall entry: written by the install run, read at start-up
+// in uninstall mode, read and deleted by the uninstall run. Every access sets the
+// root first and opens the key with creation allowed, so that reading an absent
+// entry leaves an empty key behind where access allows.
+
+#include "engine/state.h"
+
+#include <string>
+
+namespace installer::engine {
+
+// Writes "DisplayName", "UninstallString" and "Pfad" (`InstallDir`), in this order.
+// A refused write raises, and nothing after it is written.
+void WriteUninstallEntry(State& state);
+
+// The installation folder the entry names; empty when there is none.
+std::string ReadInstalledFolder(State& state);
+
+// Reads the installation folder, then deletes the key with all its subkeys.
+std::string TakeUninstallEntry(State& state);
+
+} // namespace installer::engine

@@ -1,0 +1,43 @@
+#pragma once
+
+// A memory Windows with the usual shell folders, and the engine's state on it.
+
+#include "engine/state.h"
+#include "platform/memory/memory_system.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace installer::testing {
+
+inline constexpr std::string_view kShellFolders =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+inline constexpr std::string_view kEntryKey =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zandorik";
+
+class EngineTest : public ::testing::Test {
+protected:
+    using Root = platform::RegistryRoot;
+
+    EngineTest() {
+        SetShellFolder("Desktop", "C:\\Users\\Ann\\Desktop");
+        SetShellFolder("Programs", "C:\\Users\\Ann\\Start Menu\\Programs");
+        SetShellFolder("AppData", "C:\\Users\\Ann\\AppData");
+    }
+
+    void SetShellFolder(std::string_view name, std::string value) {
+        os.SetRegistryValue(Root::CurrentUser, kShellFolders, name, std::move(value));
+    }
+
+    std::string EntryValue(std::string_view name) const {
+        const auto value = os.RegistryValueOf(Root::LocalMachine, kEntryKey, name);
+        return value ? std::get<std::string>(*value) : "<missing>";
+    }
+
+    platform::memory::MemorySystem os;
+    engine::State state{os};
+};
+
+} // namespace installer::testing

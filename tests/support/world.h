@@ -25,6 +25,12 @@ struct SavedLink {
     int showCommand = 0;
 };
 
+// What a started program was told about itself by the platform.
+struct StartedProgram {
+    std::string programPath;
+    std::string firstArgument;
+};
+
 class World {
 public:
     virtual ~World() = default;
@@ -36,6 +42,11 @@ public:
     // This test's own registry key path (below either root), no trailing backslash.
     virtual std::string ScratchKey() = 0;
 
+    // The Windows folder, found without the implementation under test.
+    virtual std::string WindowsFolder() = 0;
+
+    // A file put outside the scratch folder (say, into the Windows folder) is removed
+    // again when the world goes away.
     virtual void PutFile(std::string_view path, std::string_view content) = 0;
     virtual void PutFolder(std::string_view path) = 0;
     virtual std::optional<std::string> FileContent(std::string_view path) = 0;
@@ -46,12 +57,17 @@ public:
                                    std::string_view name, std::string_view value) = 0;
     virtual void PutRegistryDword(platform::RegistryRoot root, std::string_view key,
                                   std::string_view name, std::uint32_t value) = 0;
-    virtual std::optional<std::string> RegistryString(platform::RegistryRoot root,
-                                                      std::string_view key,
-                                                      std::string_view name) = 0;
+    virtual std::optional<std::string>
+    RegistryString(platform::RegistryRoot root, std::string_view key, std::string_view name) = 0;
     virtual bool RegistryKeyExists(platform::RegistryRoot root, std::string_view key) = 0;
 
     virtual std::optional<SavedLink> LinkAt(std::string_view path) = 0;
+
+    // A program file in the scratch folder, in a folder whose name holds a blank.
+    virtual std::string ProgramFile() = 0;
+    // Runs ProgramFile with exactly `commandLine` as its command line (program name
+    // included) and reports what the platform told it; nothing when it did not run.
+    virtual std::optional<StartedProgram> StartProgram(std::string_view commandLine) = 0;
 };
 
 // The world of the platform this test program is built for: the memory model

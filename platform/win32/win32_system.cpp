@@ -1,0 +1,144 @@
+#include "platform/win32/win32_system.h"
+
+#include "platform/command_line.h"
+#include "platform/win32/unique_handle.h"
+#include "platform/win32/win32_registry.h"
+#include "platform/win32/win32_shell_link.h"
+
+#include <windows.h>
+
+namespace installer::platform::win32 {
+
+namespace {
+
+// The profile functions take a 1024-character buffer: values longer than 1023
+// characters come back cut.
+constexpr DWORD kProfileBuffer = 1024;
+
+std::string WithoutTrailingBackslash(std::string path) {
+    while (!path.empty() && path.back() == '\\') {
+        path.pop_back();
+    }
+    return path;
+}
+
+template <typename Getter> std::string FolderFrom(Getter getter) {
+    char buffer[MAX_PATH];
+    const UINT length = getter(buffer, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        return {};
+    }
+    return WithoutTrailingBackslash(std::string(buffer, length));
+}
+
+DWORD AttributesOf(std::string_view path) {
+    return GetFileAttributesA(std::string(path).c_str());
+}
+
+} // namespace
+
+std::string Win32System::WindowsFolder() {
+    return FolderFrom(GetWindowsDirectoryA);
+}
+
+std::string Win32System::SystemFolder() {
+    return FolderFrom(GetSystemDirectoryA);
+}
+
+std::string Win32System::ProgramPath() {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            return {};
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2); // cut off: try again with more room
+    }
+}
+
+std::string Win32System::FirstArgument() {
+    return FirstArgumentOf(GetCommandLineA());
+}
+
+std::unique_ptr<Registry> Win32System::CreateRegistry() {
+    return std::make_unique<Win32Registry>();
+}
+
+std::string Win32System::ReadProfileString(std::string_view section, std::string_view key,
+                                           std::string_view fallback, std::string_view file) {
+    char buffer[kProfileBuffer];
+    const DWORD length = GetPrivateProfileStringA(
+        std::string(section).c_str(), std::string(key).c_str(), std::string(fallback).c_str(),
+        buffer, kProfileBuffer, std::string(file).c_str());
+    return std::string(buffer, length);
+}
+
+bool Win32System::CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) {
+    return CopyFileA(std::string(source).c_str(), std::string(target).c_str(),
+                     failIfExists ? TRUE : FALSE) != 0;
+}
+
+bool Win32System::DeleteOneFile(std::string_view path) {
+    return DeleteFileA(std::string(path).c_str()) != 0;
+}
+
+bool Win32System::CreateFolder(std::string_view path) {
+    return CreateDirectoryA(std::string(path).c_str(), nullptr) != 0;
+}
+
+bool Win32System::RemoveFolder(std::string_view path) {
+    return RemoveDirectoryA(std::string(path).c_str()) != 0;
+}
+
+bool Win32System::FileExists(std::string_view path) {
+    const DWORD attributes = AttributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Win32System::FolderExists(std::string_view path) {
+    const DWORD attributes = AttributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<std::string> Win32System::Drives() {
+    std::vector<std::string> roots;
+    const DWORD mask = GetLogicalDrives();
+    for (int letter = 0; letter < 26; ++letter) {
+        if (mask & (1u << letter)) {
+            roots.push_back(std::string{static_cast<char>('A' + letter), ':', '\\'});
+        }
+    }
+    return roots;
+}
+
+std::vector<std::string> Win32System::Subfolders(std::string_view folder) {
+    std::vector<std::string> names;
+    std::string pattern(folder);
+    if (pattern.empty() || (pattern.back() != '\\' && pattern.back() != '/')) {
+        pattern += '\\';
+    }
+    pattern += '*';
+    WIN32_FIND_DATAA entry;
+    UniqueFind find(FindFirstFileA(pattern.c_str(), &entry));
+    if (!find) {
+        return names;
+    }
+    do {
+        const std::string_view name = entry.cFileName;
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != "..") {
+            names.emplace_back(name);
+        }
+    } while (FindNextFileA(find.get(), &entry));
+    return names;
+}
+
+std::unique_ptr<ShellLink> Win32System::CreateShellLink() {
+    return Win32ShellLink::Create();
+}
+
+} // namespace installer::platform::win32

@@ -1,0 +1,29 @@
+#pragma once
+
+// The operating-system layer over the real Win32 API (A functions throughout).
+
+#include "platform/system.h"
+
+namespace installer::platform::win32 {
+
+class Win32System final : public System {
+public:
+    std::string WindowsFolder() override;
+    std::string SystemFolder() override;
+    std::string ProgramPath() override;
+    std::string FirstArgument() override;
+    std::unique_ptr<Registry> CreateRegistry() override;
+    std::string ReadProfileString(std::string_view section, std::string_view key,
+                                  std::string_view fallback, std::string_view file) override;
+    bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) override;
+    bool DeleteOneFile(std::string_view path) override;
+    bool CreateFolder(std::string_view path) override;
+    bool RemoveFolder(std::string_view path) override;
+    bool FileExists(std::string_view path) override;
+    bool FolderExists(std::string_view path) override;
+    std::vector<std::string> Drives() override;
+    std::vector<std::string> Subfolders(std::string_view folder) override;
+    std::unique_ptr<ShellLink> CreateShellLink() override;
+};
+
+} // namespace installer::platform::win32

@@ -1,0 +1,88 @@
+// The test world natively: the in-memory Windows, inspected through the model's own
+// set-up and inspection accessors.
+
+#include "platform/memory/memory_system.h"
+#include "tests/support/world.h"
+
+namespace installer::testing {
+
+namespace {
+
+using platform::RegistryRoot;
+using platform::memory::MemorySystem;
+
+class MemoryWorld final : public World {
+public:
+    explicit MemoryWorld(std::string_view name)
+        : scratch_("C:\\installer-tests\\" + std::string(name) + "\\"),
+          key_("Software\\ZandorikTests\\" + std::string(name)) {
+        system_.PutFolder(scratch_);
+    }
+
+    platform::System& System() override { return system_; }
+    std::string Scratch() override { return scratch_; }
+    std::string ScratchKey() override { return key_; }
+    std::string WindowsFolder() override { return system_.WindowsFolder(); }
+
+    void PutFile(std::string_view path, std::string_view content) override {
+        system_.PutFile(path, content);
+    }
+    void PutFolder(std::string_view path) override { system_.PutFolder(path); }
+    std::optional<std::string> FileContent(std::string_view path) override {
+        return system_.FileContent(path);
+    }
+    std::optional<std::string> StoredName(std::string_view path) override {
+        return system_.StoredName(path);
+    }
+
+    void PutRegistryString(RegistryRoot root, std::string_view key, std::string_view name,
+                           std::string_view value) override {
+        system_.SetRegistryValue(root, key, name, std::string(value));
+    }
+    void PutRegistryDword(RegistryRoot root, std::string_view key, std::string_view name,
+                          std::uint32_t value) override {
+        system_.SetRegistryValue(root, key, name, value);
+    }
+    std::optional<std::string> RegistryString(RegistryRoot root, std::string_view key,
+                                              std::string_view name) override {
+        const auto value = system_.RegistryValueOf(root, key, name);
+        if (!value || !std::holds_alternative<std::string>(*value)) {
+            return std::nullopt;
+        }
+        return std::get<std::string>(*value);
+    }
+    bool RegistryKeyExists(RegistryRoot root, std::string_view key) override {
+        return system_.RegistryKeyExists(root, key);
+    }
+
+    std::optional<SavedLink> LinkAt(std::string_view path) override {
+        const auto link = system_.LinkAt(path);
+        if (!link) {
+            return std::nullopt;
+        }
+        return SavedLink{link->path, link->arguments, link->workingDirectory, link->showCommand};
+    }
+
+    std::string ProgramFile() override { return scratch_ + "Zandorik Setup\\Install.exe"; }
+
+    // The model has no processes: the program's file and command line are handed to
+    // it, and it answers from them.
+    std::optional<StartedProgram> StartProgram(std::string_view commandLine) override {
+        system_.SetProgramPath(ProgramFile());
+        system_.SetCommandLine(commandLine);
+        return StartedProgram{system_.ProgramPath(), system_.FirstArgument()};
+    }
+
+private:
+    MemorySystem system_;
+    std::string scratch_;
+    std::string key_;
+};
+
+} // namespace
+
+std::unique_ptr<World> MakeWorld(std::string_view name) {
+    return std::make_unique<MemoryWorld>(name);
+}
+
+} // namespace installer::testing

@@ -1,0 +1,329 @@
+// The test world under Wine: the real Win32 layer, set up and inspected with plain
+// Win32 calls so that the implementation is never checked against itself. Scratch
+// is C:\installer-tests\<name>\ and Software\ZandorikTests\<name> below both roots
+// (32-bit view, as the implementation uses).
+
+#include "platform/win32/com.h"
+#include "platform/win32/unique_handle.h"
+#include "platform/win32/win32_system.h"
+#include "tests/support/world.h"
+
+#include <shlobj.h>
+#include <windows.h>
+
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+namespace installer::testing {
+
+namespace {
+
+using platform::RegistryRoot;
+using platform::win32::ComPtr;
+using platform::win32::UniqueFile;
+using platform::win32::UniqueFind;
+using platform::win32::UniqueKernelHandle;
+using platform::win32::UniqueKey;
+
+constexpr REGSAM kView = KEY_WOW64_32KEY;
+constexpr const char* kScratchRoot = "C:\\installer-tests";
+constexpr const char* kKeyParent = "Software\\ZandorikTests";
+constexpr const char* kProbeName = "platform_probe.exe";
+constexpr const char* kProbeOutputVariable = "ZANDORIK_PROBE_OUTPUT";
+
+HKEY RootKey(RegistryRoot root) {
+    return root == RegistryRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+}
+
+std::string WithoutTrailingSeparator(std::string_view path) {
+    while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) {
+        path.remove_suffix(1);
+    }
+    return std::string(path);
+}
+
+void RemoveTree(const std::string& folder) {
+    WIN32_FIND_DATAA entry;
+    if (UniqueFind find(FindFirstFileA((folder + "\\*").c_str(), &entry)); find) {
+        do {
+            const std::string name = entry.cFileName;
+            if (name == "." || name == "..") {
+                continue;
+            }
+            const std::string path = folder + '\\' + name;
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(path);
+            } else {
+                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(path.c_str());
+            }
+        } while (FindNextFileA(find.get(), &entry));
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+// Creates every missing folder of `folder`.
+void MakeFolders(const std::string& folder) {
+    for (std::size_t at = 3; at <= folder.size(); ++at) {
+        if (at == folder.size() || folder[at] == '\\' || folder[at] == '/') {
+            CreateDirectoryA(folder.substr(0, at).c_str(), nullptr);
+        }
+    }
+}
+
+void RemoveScratchKey(RegistryRoot root, const std::string& name) {
+    UniqueKey parent;
+    if (RegOpenKeyExA(RootKey(root), kKeyParent, 0, KEY_ALL_ACCESS | kView, parent.put()) ==
+        ERROR_SUCCESS) {
+        RegDeleteTreeA(parent.get(), name.c_str());
+        parent.reset();
+        // Only succeeds once no other test's key is left below it.
+        RegDeleteKeyExA(RootKey(root), kKeyParent, kView, 0);
+    }
+}
+
+std::string ThisProgramFolder() {
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path, length);
+    return folder.substr(0, folder.find_last_of('\\') + 1);
+}
+
+std::wstring Wide(std::string_view text) {
+    const std::string narrow(text);
+    const int length = MultiByteToWideChar(CP_ACP, 0, narrow.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, narrow.c_str(), -1, wide.data(), length);
+    return wide;
+}
+
+class Win32World final : public World {
+public:
+    explicit Win32World(std::string_view name)
+        : name_(name), scratch_(std::string(kScratchRoot) + '\\' + name_ + '\\'),
+          key_(std::string(kKeyParent) + '\\' + name_) {
+        RemoveLeftovers();
+        MakeFolders(scratch_);
+        if (GetFileAttributesA(scratch_.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            throw std::runtime_error("cannot create the scratch folder " + scratch_);
+        }
+    }
+
+    ~Win32World() override {
+        for (const auto& file : outside_) {
+            DeleteFileA(file.c_str());
+        }
+        RemoveLeftovers();
+        RemoveDirectoryA(kScratchRoot); // only once no other test's folder is left
+    }
+
+    platform::System& System() override { return system_; }
+    std::string Scratch() override { return scratch_; }
+    std::string ScratchKey() override { return key_; }
+
+    std::string WindowsFolder() override {
+        char folder[MAX_PATH];
+        const UINT length = GetWindowsDirectoryA(folder, MAX_PATH);
+        return WithoutTrailingSeparator(std::string_view(folder, length));
+    }
+
+    void PutFile(std::string_view path, std::string_view content) override {
+        const std::string file(path);
+        MakeFolders(file.substr(0, file.find_last_of("\\/")));
+        UniqueFile handle(CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD written = 0;
+        if (!handle ||
+            !WriteFile(handle.get(), content.data(), static_cast<DWORD>(content.size()), &written,
+                       nullptr) ||
+            written != content.size()) {
+            throw std::runtime_error("cannot put the file " + file);
+        }
+        if (!InScratch(file)) {
+            outside_.insert(file);
+        }
+    }
+
+    void PutFolder(std::string_view path) override { MakeFolders(WithoutTrailingSeparator(path)); }
+
+    std::optional<std::string> FileContent(std::string_view path) override {
+        UniqueFile handle(CreateFileA(std::string(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!handle) {
+            return std::nullopt;
+        }
+        std::string content;
+        char buffer[4096];
+        DWORD read = 0;
+        while (ReadFile(handle.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) {
+            content.append(buffer, read);
+        }
+        return content;
+    }
+
+    std::optional<std::string> StoredName(std::string_view path) override {
+        WIN32_FIND_DATAA entry;
+        UniqueFind find(FindFirstFileA(WithoutTrailingSeparator(path).c_str(), &entry));
+        if (!find) {
+            return std::nullopt;
+        }
+        return std::string(entry.cFileName);
+    }
+
+    void PutRegistryString(RegistryRoot root, std::string_view key, std::string_view name,
+                           std::string_view value) override {
+        const std::string text(value);
+        PutValue(root, key, name, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
+    }
+
+    void PutRegistryDword(RegistryRoot root, std::string_view key, std::string_view name,
+                          std::uint32_t value) override {
+        const DWORD data = value;
+        PutValue(root, key, name, REG_DWORD, &data, sizeof data);
+    }
+
+    std::optional<std::string> RegistryString(RegistryRoot root, std::string_view key,
+                                              std::string_view name) override {
+        UniqueKey handle;
+        if (RegOpenKeyExA(RootKey(root), std::string(key).c_str(), 0, KEY_QUERY_VALUE | kView,
+                          handle.put()) != ERROR_SUCCESS) {
+            return std::nullopt;
+        }
+        const std::string valueName(name);
+        DWORD type = 0;
+        DWORD size = 0;
+        if (RegQueryValueExA(handle.get(), valueName.c_str(), nullptr, &type, nullptr, &size) !=
+                ERROR_SUCCESS ||
+            type != REG_SZ) {
+            return std::nullopt;
+        }
+        std::string data(size + 1, '\0');
+        if (RegQueryValueExA(handle.get(), valueName.c_str(), nullptr, &type,
+                             reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS) {
+            return std::nullopt;
+        }
+        return data.substr(0, data.find('\0'));
+    }
+
+    bool RegistryKeyExists(RegistryRoot root, std::string_view key) override {
+        UniqueKey handle;
+        return RegOpenKeyExA(RootKey(root), std::string(key).c_str(), 0, KEY_READ | kView,
+                             handle.put()) == ERROR_SUCCESS;
+    }
+
+    std::optional<SavedLink> LinkAt(std::string_view path) override {
+        const auto bytes = FileContent(path);
+        if (!bytes) {
+            return std::nullopt;
+        }
+        ComPtr<IShellLinkA> link;
+        ComPtr<IPersistFile> file;
+        if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                    link.put_void())) ||
+            FAILED(link->QueryInterface(IID_IPersistFile, file.put_void())) ||
+            FAILED(file->Load(Wide(path).c_str(), STGM_READ))) {
+            return std::nullopt;
+        }
+        SavedLink saved;
+        char text[INFOTIPSIZE] = {};
+        link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH);
+        saved.path = text;
+        text[0] = '\0';
+        link->GetArguments(text, INFOTIPSIZE);
+        saved.arguments = text;
+        text[0] = '\0';
+        link->GetWorkingDirectory(text, MAX_PATH);
+        saved.workingDirectory = text;
+        // Wine's loader does not give the show command back; the file has it at 0x3C.
+        if (bytes->size() >= 0x40) {
+            saved.showCommand = static_cast<unsigned char>((*bytes)[0x3C]) |
+                                static_cast<unsigned char>((*bytes)[0x3D]) << 8 |
+                                static_cast<unsigned char>((*bytes)[0x3E]) << 16 |
+                                static_cast<unsigned char>((*bytes)[0x3F]) << 24;
+        }
+        return saved;
+    }
+
+    std::string ProgramFile() override { return scratch_ + "Zandorik Setup\\Install.exe"; }
+
+    // The probe is a small program built beside the test program: it writes the
+    // program path and first argument its platform reports into the file named by
+    // an environment variable.
+    std::optional<StartedProgram> StartProgram(std::string_view commandLine) override {
+        const std::string program = ProgramFile();
+        MakeFolders(program.substr(0, program.find_last_of('\\')));
+        if (!CopyFileA((ThisProgramFolder() + kProbeName).c_str(), program.c_str(), FALSE)) {
+            return std::nullopt;
+        }
+        const std::string output = scratch_ + "probe-output.txt";
+        DeleteFileA(output.c_str());
+        SetEnvironmentVariableA(kProbeOutputVariable, output.c_str());
+
+        std::string line(commandLine);
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        const BOOL started = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE,
+                                            0, nullptr, nullptr, &startup, &process);
+        SetEnvironmentVariableA(kProbeOutputVariable, nullptr);
+        if (!started) {
+            return std::nullopt;
+        }
+        UniqueKernelHandle processHandle(process.hProcess);
+        UniqueKernelHandle threadHandle(process.hThread);
+        if (WaitForSingleObject(processHandle.get(), 30000) != WAIT_OBJECT_0) {
+            TerminateProcess(processHandle.get(), 1);
+            return std::nullopt;
+        }
+        const auto content = FileContent(output);
+        if (!content) {
+            return std::nullopt;
+        }
+        const auto newline = content->find('\n');
+        if (newline == std::string::npos) {
+            return std::nullopt;
+        }
+        return StartedProgram{content->substr(0, newline), content->substr(newline + 1)};
+    }
+
+private:
+    bool InScratch(const std::string& path) const {
+        return path.size() >= scratch_.size() &&
+               CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, path.c_str(),
+                              static_cast<int>(scratch_.size()), scratch_.c_str(),
+                              static_cast<int>(scratch_.size())) == CSTR_EQUAL;
+    }
+
+    void RemoveLeftovers() {
+        RemoveTree(WithoutTrailingSeparator(scratch_));
+        RemoveScratchKey(RegistryRoot::CurrentUser, name_);
+        RemoveScratchKey(RegistryRoot::LocalMachine, name_);
+    }
+
+    void PutValue(RegistryRoot root, std::string_view key, std::string_view name, DWORD type,
+                  const void* data, DWORD size) {
+        UniqueKey handle;
+        if (RegCreateKeyExA(RootKey(root), std::string(key).c_str(), 0, nullptr,
+                            REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS | kView, nullptr, handle.put(),
+                            nullptr) != ERROR_SUCCESS ||
+            RegSetValueExA(handle.get(), std::string(name).c_str(), 0, type,
+                           static_cast<const BYTE*>(data), size) != ERROR_SUCCESS) {
+            throw std::runtime_error("cannot put the registry value " + std::string(name));
+        }
+    }
+
+    std::string name_;
+    std::string scratch_;
+    std::string key_;
+    std::set<std::string> outside_;
+    platform::win32::Win32System system_;
+};
+
+} // namespace
+
+std::unique_ptr<World> MakeWorld(std::string_view name) {
+    return std::make_unique<Win32World>(name);
+}
+
+} // namespace installer::testing

@@ -1,0 +1,478 @@
+// The contract of the operating-system layer. The same cases run natively against
+// the memory model and under Wine against the Win32 layer; every check goes
+// through the test world, so each implementation is measured against the same
+// outside view.
+
+#include "common/error.h"
+#include "common/texts.h"
+#include "tests/support/world.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace installer::testing {
+namespace {
+
+using platform::RegistryRoot;
+using ::testing::UnorderedElementsAre;
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+class PlatformContract : public ::testing::Test {
+protected:
+    std::string InScratch(std::string_view relative) {
+        return world->Scratch() + std::string(relative);
+    }
+
+    std::unique_ptr<World> world = MakeWorld(CurrentTestName());
+    platform::System& system = world->System();
+};
+
+// --- folders ---------------------------------------------------------------------
+
+TEST_F(PlatformContract, WindowsAndSystemFoldersComeWithoutTrailingBackslash) {
+    const std::string windows = system.WindowsFolder();
+    const std::string systemFolder = system.SystemFolder();
+    for (const auto& folder : {windows, systemFolder}) {
+        SCOPED_TRACE(folder);
+        ASSERT_GE(folder.size(), 3u);
+        EXPECT_NE(folder.back(), '\\');
+        EXPECT_EQ(folder[1], ':');
+        EXPECT_TRUE(world->StoredName(folder).has_value()) << "folder does not exist";
+    }
+    EXPECT_EQ(Upper(windows), Upper(world->WindowsFolder()));
+}
+
+// --- program path and first argument -----------------------------------------------
+
+struct CommandLineCase {
+    const char* label;
+    std::string arguments; // after the program name
+    bool quotedProgram;
+    std::string firstArgument;
+};
+
+class FirstArgument : public PlatformContract,
+                      public ::testing::WithParamInterface<CommandLineCase> {};
+
+TEST_P(FirstArgument, IsTheFirstTokenWithoutItsQuotes) {
+    const auto& c = GetParam();
+    const std::string program = c.quotedProgram ? '"' + world->ProgramFile() + '"' : "Install.exe";
+    const auto started = world->StartProgram(program + c.arguments);
+    ASSERT_TRUE(started.has_value()) << "the program did not run";
+    EXPECT_EQ(started->firstArgument, c.firstArgument);
+    EXPECT_EQ(Upper(started->programPath), Upper(world->ProgramFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, FirstArgument,
+    ::testing::Values(CommandLineCase{"none", "", true, ""},
+                      CommandLineCase{"blanks_only", "   ", true, ""},
+                      CommandLineCase{"plain", " -uninstall", true, "-uninstall"},
+                      CommandLineCase{"case_kept", " -UnInstall", true, "-UnInstall"},
+                      CommandLineCase{"second_ignored", " -uninstall now", true, "-uninstall"},
+                      CommandLineCase{"many_blanks", "    -uninstall   ", true, "-uninstall"},
+                      CommandLineCase{"tab", "\t-uninstall", true, "-uninstall"},
+                      CommandLineCase{"quoted", " \"-uninstall\"", true, "-uninstall"},
+                      CommandLineCase{"quoted_blank", " \"C:\\Mein Ordner\\x\" y", true,
+                                      "C:\\Mein Ordner\\x"},
+                      CommandLineCase{"quotes_inside", " -un\"inst all\"", true, "-uninst all"},
+                      CommandLineCase{"empty_quotes", " \"\"", true, ""},
+                      CommandLineCase{"windows_1252", " \xC4nderung", true, "\xC4nderung"},
+                      CommandLineCase{"bare_program", " -uninstall", false, "-uninstall"},
+                      CommandLineCase{"bare_program_no_argument", "", false, ""}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// --- registry --------------------------------------------------------------------
+
+class RegistryContract : public PlatformContract,
+                         public ::testing::WithParamInterface<RegistryRoot> {
+protected:
+    RegistryRoot Other() const {
+        return GetParam() == RegistryRoot::CurrentUser ? RegistryRoot::LocalMachine
+                                                       : RegistryRoot::CurrentUser;
+    }
+    std::string Key(std::string_view below) { return world->ScratchKey() + std::string(below); }
+
+    std::unique_ptr<platform::Registry> registry = system.CreateRegistry();
+};
+
+TEST_P(RegistryContract, OpenWithCreateMakesEveryLevelBelowTheChosenRoot) {
+    registry->SetRoot(GetParam());
+    EXPECT_TRUE(registry->OpenKey(Key("\\Zandorik\\Version"), true));
+    registry->WriteString("Pfad", "C:\\Programme\\Zandorik\\");
+    registry->CloseKey();
+
+    EXPECT_TRUE(world->RegistryKeyExists(GetParam(), Key("\\Zandorik\\Version")));
+    EXPECT_EQ(world->RegistryString(GetParam(), Key("\\Zandorik\\Version"), "Pfad"),
+              "C:\\Programme\\Zandorik\\");
+    EXPECT_FALSE(world->RegistryKeyExists(Other(), Key("")));
+}
+
+TEST_P(RegistryContract, OpenWithoutCreateFailsOnAMissingKeyAndLeavesNoKeyOpen) {
+    registry->SetRoot(GetParam());
+    EXPECT_FALSE(registry->OpenKey(Key("\\Missing"), false));
+    EXPECT_FALSE(world->RegistryKeyExists(GetParam(), Key("\\Missing")));
+    EXPECT_EQ(registry->ReadString("Pfad"), "");
+    try {
+        registry->WriteString("Pfad", "x");
+        ADD_FAILURE() << "writing without an open key did not raise";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.Text(), "Konnte Daten f\xFC"
+                                "r 'Pfad' nicht setzen");
+    }
+}
+
+TEST_P(RegistryContract, OpeningAnotherKeyClosesTheFirst) {
+    registry->SetRoot(GetParam());
+    ASSERT_TRUE(registry->OpenKey(Key("\\Eins"), true));
+    registry->WriteString("Wert", "1");
+    ASSERT_TRUE(registry->OpenKey(Key("\\Zwei"), true));
+    registry->WriteString("Wert", "2");
+    EXPECT_EQ(world->RegistryString(GetParam(), Key("\\Eins"), "Wert"), "1");
+    EXPECT_EQ(world->RegistryString(GetParam(), Key("\\Zwei"), "Wert"), "2");
+
+    registry->CloseKey();
+    EXPECT_EQ(registry->ReadString("Wert"), "");
+    EXPECT_THROW(registry->WriteString("Wert", "3"), Error);
+}
+
+TEST_P(RegistryContract, ReadsStringValues) {
+    const std::string key = Key("\\Werte");
+    world->PutRegistryString(GetParam(), key, "Pfad", "C:\\Programme\\Zandorik\\");
+    world->PutRegistryString(GetParam(), key, "Leer", "");
+    world->PutRegistryString(GetParam(), key, "Umlaut",
+                             "Gr\xF6\xDF"
+                             "e \xE4\x80\x9F");
+    world->PutRegistryString(GetParam(), key, "MitNull", std::string("vor\0nach", 8));
+    registry->SetRoot(GetParam());
+    ASSERT_TRUE(registry->OpenKey(key, false));
+
+    const struct {
+        const char* name;
+        std::string expected;
+    } cases[] = {
+        {"Pfad", "C:\\Programme\\Zandorik\\"},
+        {"PFAD", "C:\\Programme\\Zandorik\\"}, // names ignore case
+        {"Leer", ""},
+        {"Fehlt", ""}, // a missing value reads empty
+        {"Umlaut", "Gr\xF6\xDF"
+                   "e \xE4\x80\x9F"},
+        {"MitNull", "vor"}, // up to the first zero byte
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(registry->ReadString(c.name), c.expected);
+    }
+}
+
+TEST_P(RegistryContract, AValueOfAnotherTypeRaisesTheGermanError) {
+    world->PutRegistryDword(GetParam(), Key(""), "Anzahl", 7);
+    registry->SetRoot(GetParam());
+    ASSERT_TRUE(registry->OpenKey(Key(""), false));
+    try {
+        registry->ReadString("Anzahl");
+        ADD_FAILURE() << "reading a number as text did not raise";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.Text(), "Ung\xFC"
+                                "ltiger Datentyp f\xFC"
+                                "r 'Anzahl'");
+    }
+}
+
+TEST_P(RegistryContract, WritesWindows1252TextUnchanged) {
+    registry->SetRoot(GetParam());
+    ASSERT_TRUE(registry->OpenKey(Key(""), true));
+    registry->WriteString("DisplayName", "Zandorik \xA9 \xC4rger");
+    EXPECT_EQ(world->RegistryString(GetParam(), Key(""), "DisplayName"), "Zandorik \xA9 \xC4rger");
+    EXPECT_EQ(registry->ReadString("displayname"), "Zandorik \xA9 \xC4rger");
+}
+
+TEST_P(RegistryContract, DeleteKeyRemovesSubkeysFirst) {
+    world->PutRegistryString(GetParam(), Key("\\Produkt\\A\\Tief"), "Wert", "1");
+    world->PutRegistryString(GetParam(), Key("\\Produkt\\A"), "Wert", "2");
+    world->PutRegistryString(GetParam(), Key("\\Produkt\\B"), "Wert", "3");
+    world->PutRegistryString(GetParam(), Key("\\Nachbar"), "Wert", "4");
+    registry->SetRoot(GetParam());
+
+    EXPECT_TRUE(registry->DeleteKey(Key("\\Produkt")));
+    EXPECT_FALSE(world->RegistryKeyExists(GetParam(), Key("\\Produkt")));
+    EXPECT_EQ(world->RegistryString(GetParam(), Key("\\Nachbar"), "Wert"), "4");
+    EXPECT_FALSE(registry->DeleteKey(Key("\\Produkt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roots, RegistryContract,
+                         ::testing::Values(RegistryRoot::CurrentUser, RegistryRoot::LocalMachine),
+                         [](const auto& info) {
+                             return info.param == RegistryRoot::CurrentUser ? "CurrentUser"
+                                                                            : "LocalMachine";
+                         });
+
+// --- profile reading ----------------------------------------------------------------
+
+TEST_F(PlatformContract, ProfileReadingFollowsTheWindowsRules) {
+    const std::string longValue(1500, 'x');
+    const std::string exactValue = std::string(1022, 'y') + 'z';
+    const std::string manifest = InScratch("Install.ini");
+    world->PutFile(manifest, "; Kommentar\r\n"
+                             "[Produktinformationen]\r\n"
+                             "Name=Zandorik\r\n"
+                             "  Version  =  2.0  \r\n"
+                             "Copyrigth=\xA9 2003 M\xFC"
+                             "ller & S\xF6"
+                             "hne\r\n"
+                             "Leer=\r\n"
+                             "Zitat=\"  mit Rand  \"\r\n"
+                             "Lang=" +
+                                 longValue +
+                                 "\r\n"
+                                 "Genau=" +
+                                 exactValue +
+                                 "\r\n"
+                                 "\r\n"
+                                 "[Gr\xF6\xDF"
+                                 "e]\n"
+                                 "\xC4nderung=ja\n");
+    const struct {
+        const char* label;
+        std::string section, key, fallback, expected;
+    } cases[] = {
+        {"plain", "Produktinformationen", "Name", "-", "Zandorik"},
+        {"any_case", "PRODUKTINFORMATIONEN", "name", "-", "Zandorik"},
+        {"blanks_trimmed", "Produktinformationen", "Version", "-", "2.0"},
+        {"windows_1252_value", "Produktinformationen", "Copyrigth", "-",
+         "\xA9 2003 M\xFC"
+         "ller & S\xF6"
+         "hne"},
+        {"empty_is_not_missing", "Produktinformationen", "Leer", "-", ""},
+        {"quotes_dropped", "Produktinformationen", "Zitat", "-", "  mit Rand  "},
+        {"capped_at_1023", "Produktinformationen", "Lang", "-", longValue.substr(0, 1023)},
+        {"exactly_1023", "Produktinformationen", "Genau", "-", exactValue},
+        {"windows_1252_case",
+         "GR\xD6\xDF"
+         "E",
+         "\xE4nderung", "-", "ja"},
+        {"missing_key", "Produktinformationen", "Fehlt", "Vorgabe", "Vorgabe"},
+        {"missing_section", "Fehlt", "Name", "Vorgabe", "Vorgabe"},
+        {"empty_default", "Fehlt", "Name", "", ""},
+        {"default_trailing_blanks", "Fehlt", "Name", "Vorgabe  ", "Vorgabe"},
+        {"default_windows_1252", "Fehlt", "Name", "\xC4rger", "\xC4rger"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(system.ReadProfileString(c.section, c.key, c.fallback, manifest), c.expected);
+    }
+    EXPECT_EQ(
+        system.ReadProfileString("Produktinformationen", "Name", "Vorgabe", InScratch("Fehlt.ini")),
+        "Vorgabe");
+}
+
+TEST_F(PlatformContract, ProfileReadingLooksABareFileNameUpInTheWindowsFolder) {
+    const std::string name = "zandorik-" + CurrentTestName() + ".ini";
+    world->PutFile(world->WindowsFolder() + '\\' + name, "[Pfad]\r\nZiel=Windows\r\n");
+    world->PutFile(InScratch(name), "[Pfad]\r\nZiel=Scratch\r\n");
+    EXPECT_EQ(system.ReadProfileString("Pfad", "Ziel", "-", name), "Windows");
+    EXPECT_EQ(system.ReadProfileString("Pfad", "Ziel", "-", InScratch(name)), "Scratch");
+    EXPECT_EQ(system.ReadProfileString("Pfad", "Ziel", "-", "zandorik-fehlt.ini"), "-");
+}
+
+// --- files and folders -----------------------------------------------------------------
+
+struct CopyCase {
+    const char* label;
+    bool targetExists;
+    bool failIfExists;
+    bool succeeds;
+};
+
+class CopyFile : public PlatformContract, public ::testing::WithParamInterface<CopyCase> {};
+
+TEST_P(CopyFile, HonoursFailIfExists) {
+    const auto& c = GetParam();
+    const std::string bytes("neu\r\n\0\xE4\xFF", 8);
+    world->PutFile(InScratch("Quelle.dat"), bytes);
+    if (c.targetExists) {
+        world->PutFile(InScratch("Ziel.dat"), "alt");
+    }
+    EXPECT_EQ(system.CopyFileTo(InScratch("Quelle.dat"), InScratch("Ziel.dat"), c.failIfExists),
+              c.succeeds);
+    EXPECT_EQ(world->FileContent(InScratch("Ziel.dat")), c.succeeds ? bytes : "alt");
+    EXPECT_EQ(world->FileContent(InScratch("Quelle.dat")), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, CopyFile,
+                         ::testing::Values(CopyCase{"new_flag_on", false, true, true},
+                                           CopyCase{"new_flag_off", false, false, true},
+                                           CopyCase{"existing_flag_on", true, true, false},
+                                           CopyCase{"existing_flag_off", true, false, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(PlatformContract, CopyFailsWithoutSourceOrTargetFolder) {
+    world->PutFile(InScratch("Quelle.dat"), "x");
+    world->PutFolder(InScratch("Ordner"));
+    EXPECT_FALSE(system.CopyFileTo(InScratch("Fehlt.dat"), InScratch("Ziel.dat"), false));
+    EXPECT_FALSE(world->FileContent(InScratch("Ziel.dat")));
+    EXPECT_FALSE(system.CopyFileTo(InScratch("Quelle.dat"), InScratch("Fehlt\\Ziel.dat"), false));
+    EXPECT_FALSE(world->StoredName(InScratch("Fehlt")));
+    EXPECT_FALSE(system.CopyFileTo(InScratch("Quelle.dat"), InScratch("Ordner"), false));
+}
+
+TEST_F(PlatformContract, CreateFolderMakesTheLastLevelOnly) {
+    world->PutFile(InScratch("Datei"), "x");
+    world->PutFolder(InScratch("Da"));
+    const struct {
+        const char* path;
+        bool succeeds;
+    } cases[] = {
+        {"NeuerOrdner", true}, {"Mit Backslash\\", true},
+        {"\xC4nderung", true}, {"Zwei\\Ebenen", false},
+        {"Da", false},         {"DA\\", false},
+        {"Datei", false},      {"NEUERORDNER", false}, // made just now, in another case
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(system.CreateFolder(InScratch(c.path)), c.succeeds);
+    }
+    EXPECT_EQ(world->StoredName(InScratch("neuerordner")), "NeuerOrdner");
+    EXPECT_EQ(world->StoredName(InScratch("Mit Backslash")), "Mit Backslash");
+    EXPECT_EQ(world->StoredName(InScratch("\xE4nderung")), "\xC4nderung");
+    EXPECT_FALSE(world->StoredName(InScratch("Zwei")));
+}
+
+TEST_F(PlatformContract, RemoveFolderNeedsAnExistingEmptyFolder) {
+    world->PutFolder(InScratch("Leer"));
+    world->PutFolder(InScratch("Hohl\\"));
+    world->PutFile(InScratch("MitDatei\\a.txt"), "x");
+    world->PutFolder(InScratch("MitOrdner\\Unter"));
+    world->PutFile(InScratch("Datei.txt"), "x");
+    const struct {
+        const char* path;
+        bool succeeds;
+    } cases[] = {
+        {"Leer", true},   {"HOHL\\", true},     {"MitDatei", false}, {"MitOrdner", false},
+        {"Fehlt", false}, {"Datei.txt", false}, {"Leer", false}, // gone now
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(system.RemoveFolder(InScratch(c.path)), c.succeeds);
+    }
+    EXPECT_FALSE(world->StoredName(InScratch("Leer")));
+    EXPECT_EQ(world->FileContent(InScratch("MitDatei\\a.txt")), "x");
+    EXPECT_TRUE(world->StoredName(InScratch("MitOrdner\\Unter")));
+    EXPECT_EQ(world->FileContent(InScratch("Datei.txt")), "x");
+}
+
+TEST_F(PlatformContract, DeleteFileNeedsAnExistingFile) {
+    world->PutFile(InScratch("Weg.txt"), "x");
+    world->PutFolder(InScratch("Ordner"));
+    EXPECT_TRUE(system.DeleteOneFile(InScratch("WEG.TXT")));
+    EXPECT_FALSE(world->FileContent(InScratch("Weg.txt")));
+    EXPECT_FALSE(system.DeleteOneFile(InScratch("Weg.txt")));
+    EXPECT_FALSE(system.DeleteOneFile(InScratch("Ordner")));
+    EXPECT_TRUE(world->StoredName(InScratch("Ordner")));
+}
+
+TEST_F(PlatformContract, ExistsChecksTellFilesFromFolders) {
+    world->PutFile(InScratch("Ordner\\Datei.txt"), "x");
+    world->PutFile(InScratch("\xC4rger.txt"), "x");
+    const struct {
+        const char* path;
+        bool file, folder;
+    } cases[] = {
+        {"Ordner\\Datei.txt", true, false},
+        {"ORDNER\\datei.TXT", true, false},
+        {"\xE4rger.txt", true, false},
+        {"Ordner", false, true},
+        {"Ordner\\", false, true},
+        {"ordner", false, true},
+        {"Fehlt", false, false},
+        {"Fehlt\\", false, false},
+        {"Ordner\\Fehlt.txt", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(system.FileExists(InScratch(c.path)), c.file);
+        EXPECT_EQ(system.FolderExists(InScratch(c.path)), c.folder);
+    }
+}
+
+TEST_F(PlatformContract, ListsDrivesAndSubfolders) {
+    const auto drives = system.Drives();
+    EXPECT_NE(std::find(drives.begin(), drives.end(), "C:\\"), drives.end());
+
+    world->PutFolder(InScratch("Baum\\Eins\\Tiefer"));
+    world->PutFolder(InScratch("Baum\\zwei"));
+    world->PutFile(InScratch("Baum\\Datei.txt"), "x");
+    EXPECT_THAT(system.Subfolders(InScratch("Baum")), UnorderedElementsAre("Eins", "zwei"));
+    EXPECT_THAT(system.Subfolders(InScratch("baum\\")), UnorderedElementsAre("Eins", "zwei"));
+    EXPECT_TRUE(system.Subfolders(InScratch("Baum\\zwei")).empty());
+    EXPECT_TRUE(system.Subfolders(InScratch("Fehlt")).empty());
+}
+
+// --- shell links ---------------------------------------------------------------------
+
+TEST_F(PlatformContract, ASavedShellLinkKeepsWhatWasSet) {
+    const std::string target = InScratch("Zandorik\\Zandorik.exe");
+    world->PutFile(target, "MZ");
+    const std::string file = InScratch("Verkn\xFC"
+                                       "pfung.lnk");
+
+    auto link = system.CreateShellLink();
+    link->SetPath(target);
+    link->SetArguments("-start \"mit Leerzeichen\"");
+    link->SetWorkingDirectory(InScratch("Zandorik"));
+    link->SetShowCommand(2);
+    link->Save(file);
+
+    const auto saved = world->LinkAt(file);
+    ASSERT_TRUE(saved.has_value()) << "no link was saved";
+    EXPECT_EQ(Upper(saved->path), Upper(target));
+    EXPECT_EQ(saved->arguments, "-start \"mit Leerzeichen\"");
+    EXPECT_EQ(Upper(saved->workingDirectory), Upper(InScratch("Zandorik")));
+    EXPECT_EQ(saved->showCommand, 2);
+    EXPECT_EQ(world->StoredName(file), "Verkn\xFC"
+                                       "pfung.lnk");
+}
+
+TEST_F(PlatformContract, ASecondSaveUnderTheSameNameReplacesTheFirst) {
+    world->PutFile(InScratch("Eins.exe"), "MZ");
+    world->PutFile(InScratch("Zwei.exe"), "MZ");
+    const std::string file = InScratch("Start.lnk");
+    {
+        auto first = system.CreateShellLink();
+        first->SetPath(InScratch("Eins.exe"));
+        first->SetArguments("eins");
+        first->SetShowCommand(2);
+        first->Save(file);
+    }
+    auto second = system.CreateShellLink();
+    second->SetPath(InScratch("Zwei.exe"));
+    second->SetShowCommand(1);
+    second->Save(file);
+
+    const auto saved = world->LinkAt(file);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(Upper(saved->path), Upper(InScratch("Zwei.exe")));
+    EXPECT_EQ(saved->arguments, "");
+    EXPECT_EQ(saved->showCommand, 1);
+}
+
+TEST_F(PlatformContract, SavingALinkIntoAMissingFolderFailsSilently) {
+    auto link = system.CreateShellLink();
+    link->SetPath(InScratch("Ziel.exe"));
+    EXPECT_NO_THROW(link->Save(InScratch("Fehlt\\Start.lnk")));
+    EXPECT_FALSE(world->LinkAt(InScratch("Fehlt\\Start.lnk")));
+    EXPECT_FALSE(world->StoredName(InScratch("Fehlt")));
+}
+
+} // namespace
+} // namespace installer::testing

@@ -1,0 +1,49 @@
+#pragma once
+
+// The engine on the real platform under Wine: a test world with its scratch folder,
+// the engine's state on a system whose command line the test chooses, and the
+// uninstall entry removed before and after every test (it is machine state).
+
+#include "engine/state.h"
+#include "forwarding_system.h"
+#include "tests/support/world.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace installer::testing {
+
+inline constexpr std::string_view kShellFolders =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+inline constexpr std::string_view kEntryKey =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zandorik";
+
+class WineEngineTest : public ::testing::Test {
+protected:
+    using Root = platform::RegistryRoot;
+
+    WineEngineTest()
+        : world(MakeWorld(CurrentTestName())), os(world->System()), scratch(world->Scratch()) {
+        RemoveEntry();
+    }
+    ~WineEngineTest() override { RemoveEntry(); }
+
+    void RemoveEntry() {
+        auto registry = world->System().CreateRegistry();
+        registry->SetRoot(Root::LocalMachine);
+        registry->DeleteKey(kEntryKey);
+    }
+
+    std::string EntryValue(std::string_view name) {
+        return world->RegistryString(Root::LocalMachine, kEntryKey, name).value_or("<missing>");
+    }
+
+    std::unique_ptr<World> world;
+    ForwardingSystem os;
+    std::string scratch;
+    engine::State state{os};
+};
+
+} // namespace installer::testing

@@ -1,0 +1,283 @@
+#include "engine/install_run.h"
+#include "engine/startup.h"
+#include "engine_fixture.h"
+#include "tests/support/scripted_prompts.h"
+
+#include "common/error.h"
+
+namespace installer::testing {
+namespace {
+
+using platform::memory::LinkRecord;
+
+constexpr const char* kFarewell =
+    "Zandorik wurde vollst\xE4"
+    "ndig auf Ihrem Rechner installiert!\n\r\n\r"
+    "Ich hoffe, da\xDF Ihnen das Produkt gefallen wird. Mich w\xFC"
+    "rde\n\r"
+    "Ihre Meinung zu Zandorik sehr interessieren, da ich nat\xFC"
+    "rlich\n\r"
+    "immer bestrebt bin, meine Programme weiter zu verbessern. Danke!";
+
+constexpr const char* kDesktop = "C:\\Users\\Ann\\Desktop\\";
+constexpr const char* kStartMenu = "C:\\Users\\Ann\\Start Menu\\Programs\\Zandorik\\";
+constexpr const char* kQuickLaunch =
+    "C:\\Users\\Ann\\AppData\\Microsoft\\Internet Explorer\\Quick Launch\\";
+constexpr const char* kTarget = "C:\\Programme\\Zandorik\\";
+
+std::string OverwriteQuestion(const std::string& target) {
+    return "Die Datei \"" + target +
+           "\" existiert bereits!\n\rSoll Sie \xFC"
+           "berschrieben werden?";
+}
+
+std::string CopyFailed(const std::string& source, const std::string& target) {
+    return "Konnte \"" + source + "\" nicht\n\rnach \"" + target + "\" kopieren!?";
+}
+
+// The package beside the program in C:\Setup, and the user's shell folders.
+class InstallRunTest : public EngineTest {
+protected:
+    InstallRunTest() {
+        os.PutFolder(kDesktop);
+        os.PutFolder("C:\\Users\\Ann\\Start Menu\\Programs");
+        os.PutFolder(kQuickLaunch);
+        os.PutFolder("C:\\Programme");
+        os.PutFile("C:\\Setup\\Tool.exe", "tool bytes");
+        os.PutFile("C:\\Setup\\Liesmich.txt", "readme");
+        os.PutFile("C:\\Setup\\Zandorik_Uninstall.bat", "Install.exe -uninstall");
+    }
+
+    void Manifest(std::string_view text) { os.PutFile("C:\\Setup\\Install.ini", text); }
+
+    bool Run(std::string& path, engine::ShortcutOptions options = {}) {
+        engine::StartUp(state);
+        return engine::RunInstall(state, prompts, path, options);
+    }
+
+    ScriptedPrompts prompts;
+};
+
+TEST_F(InstallRunTest, InstallsATypicalPackage) {
+    Manifest("[Installationsdateien]\r\n"
+             "a=Tool.exe\r\n"
+             "b=Install.ini\r\nba={InstallDir}\r\n"
+             "c=Zandorik_Uninstall.bat\r\nca={windir}\r\n"
+             "d=Liesmich.txt\r\nda=Docs\\\r\n"
+             "[ShortCuts]\r\n"
+             "aa=Tool.exe\r\nab=Zandorik\r\nad={desktop}\r\n"
+             "ba=Liesmich.txt\r\nbb=Lies mich\r\nbc=docs\\\r\nbd={StartMenu}\r\n"
+             "ca=Tool.exe\r\ncb=Zandorik\r\ncd={quicklaunch}\r\n");
+    std::string path = "C:\\Programme\\Zandorik";
+
+    EXPECT_TRUE(Run(path));
+
+    EXPECT_EQ(path, kTarget);
+    EXPECT_EQ(state.InstallDir, kTarget);
+    EXPECT_EQ(prompts.Boxes(), (std::vector<Box>{Info("FileLink"), Info("FileLink"),
+                                                 Info("FileLink"), Info(kFarewell)}));
+    EXPECT_EQ(os.FileContent("C:\\Programme\\Zandorik\\Tool.exe"), "tool bytes");
+    EXPECT_TRUE(os.FileContent("C:\\Programme\\Zandorik\\Install.ini"));
+    EXPECT_EQ(os.FileContent("C:\\WINDOWS\\Zandorik_Uninstall.bat"), "Install.exe -uninstall");
+    EXPECT_EQ(os.FileContent("C:\\Programme\\Zandorik\\docs\\Liesmich.txt"), "readme");
+    EXPECT_EQ(os.StoredName("C:\\Programme\\Zandorik\\docs"), "docs");
+
+    EXPECT_EQ(EntryValue("DisplayName"), "Zandorik 2001");
+    EXPECT_EQ(EntryValue("UninstallString"), "C:\\WINDOWS\\Zandorik_Uninstall.bat");
+    EXPECT_EQ(EntryValue("Pfad"), kTarget);
+
+    const auto tool = LinkRecord{"C:\\Programme\\Zandorik\\Tool.exe", "", kTarget, 2};
+    const auto desktop = os.LinkAt(std::string(kDesktop) + "Zandorik.lnk");
+    ASSERT_TRUE(desktop);
+    EXPECT_EQ(std::tie(desktop->path, desktop->arguments, desktop->workingDirectory,
+                       desktop->showCommand),
+              std::tie(tool.path, tool.arguments, tool.workingDirectory, tool.showCommand));
+    const auto readme = os.LinkAt(std::string(kStartMenu) + "Lies mich.lnk");
+    ASSERT_TRUE(readme);
+    EXPECT_EQ(readme->path, "C:\\Programme\\Zandorik\\docs\\Liesmich.txt");
+    EXPECT_EQ(readme->workingDirectory, "C:\\Programme\\Zandorik\\docs\\");
+    EXPECT_TRUE(os.LinkAt(std::string(kQuickLaunch) + "Zandorik.lnk"));
+}
+
+TEST_F(InstallRunTest, EmptyManifestStillRegistersCreatesTheMenuFolderAndSaysFarewell) {
+    std::string path = "D:\\";
+    EXPECT_TRUE(Run(path));
+    EXPECT_EQ(path, "D:\\"); // already ends in a backslash
+    EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kFarewell)});
+    EXPECT_EQ(EntryValue("Pfad"), "D:\\");
+    EXPECT_TRUE(os.FolderExists(kStartMenu));
+}
+
+TEST_F(InstallRunTest, NoMenuFolderWhenItsOptionIsOff) {
+    std::string path = kTarget;
+    EXPECT_TRUE(Run(path, {.startMenu = false}));
+    EXPECT_FALSE(os.FolderExists(kStartMenu));
+}
+
+TEST_F(InstallRunTest, ExistingTargetIsReplacedOnlyOnYes) {
+    Manifest("[Installationsdateien]\r\na=Tool.exe\r\nb=Liesmich.txt\r\n");
+    for (bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        os.PutFile("C:\\Programme\\Zandorik\\Tool.exe", "older");
+        prompts.Clear();
+        prompts.Answer(yes);
+        std::string path = kTarget;
+        EXPECT_TRUE(Run(path));
+        EXPECT_EQ(
+            prompts.Boxes(),
+            (std::vector<Box>{Question(OverwriteQuestion("C:\\Programme\\Zandorik\\Tool.exe")),
+                              Info(kFarewell)}));
+        EXPECT_EQ(os.FileContent("C:\\Programme\\Zandorik\\Tool.exe"),
+                  yes ? "tool bytes" : "older");
+        os.DeleteOneFile("C:\\Programme\\Zandorik\\Liesmich.txt");
+    }
+}
+
+TEST_F(InstallRunTest, FailedCopiesAreReportedAndTheRunGoesOn) {
+    Manifest("[Installationsdateien]\r\n"
+             "a=Fehlt.txt\r\n"
+             "b=Tool.exe\r\n"
+             "c=Liesmich.txt\r\nca={windir}\r\n");
+    os.FailCopyTo("C:\\WINDOWS\\Liesmich.txt");
+    std::string path = kTarget;
+    EXPECT_TRUE(Run(path));
+    EXPECT_EQ(prompts.Boxes(),
+              (std::vector<Box>{
+                  Info(CopyFailed("C:\\Setup\\Fehlt.txt", "C:\\Programme\\Zandorik\\Fehlt.txt")),
+                  Info(CopyFailed("C:\\Setup\\Liesmich.txt", "C:\\WINDOWS\\Liesmich.txt")),
+                  Info(kFarewell)}));
+    EXPECT_EQ(os.FileContent("C:\\Programme\\Zandorik\\Tool.exe"), "tool bytes");
+}
+
+TEST_F(InstallRunTest, EachEntryCreatesOneFolderLevelInManifestOrder) {
+    // The subfolder comes first: its parent, the installation folder, is not there yet.
+    Manifest("[Installationsdateien]\r\n"
+             "a=Liesmich.txt\r\naa=Docs\\\r\n"
+             "b=Tool.exe\r\n"
+             "c=Liesmich.txt\r\nca=Docs\\\r\n"
+             "d=Tool.exe\r\nda=data\r\n");
+    std::string path = kTarget;
+    EXPECT_TRUE(Run(path));
+    EXPECT_EQ(prompts.Boxes(), (std::vector<Box>{Info(CopyFailed("C:\\Setup\\Liesmich.txt",
+                                                                 "C:\\Programme\\Zandorik\\docs\\"
+                                                                 "Liesmich.txt")),
+                                                 Info(kFarewell)}));
+    // Entry b created the installation folder, so entry c found its parent.
+    EXPECT_EQ(os.FileContent("C:\\Programme\\Zandorik\\docs\\Liesmich.txt"), "readme");
+    // A token without a backslash glues onto the name, and its folder is still made.
+    EXPECT_EQ(os.FileContent("C:\\Programme\\Zandorik\\dataTool.exe"), "tool bytes");
+    EXPECT_TRUE(os.FolderExists("C:\\Programme\\Zandorik\\data"));
+}
+
+TEST_F(InstallRunTest, UncheckedOptionsSkipShortcutsInTheirFolders) {
+    os.PutFolder(kTarget);
+    Manifest("[ShortCuts]\r\n"
+             "aa=Tool.exe\r\nab=Menu\r\nad={startmenu}\r\n"
+             "ba=Tool.exe\r\nbb=Desk\r\nbd={DESKTOP}\r\n"
+             "ca=Tool.exe\r\ncb=Quick\r\ncd={quicklaunch}\r\n"
+             "da=Tool.exe\r\ndb=Bin\r\ndd={installdir}\r\n"
+             "ea=Tool.exe\r\neb=Win\r\ned={windir}\r\n");
+    const struct {
+        const char* name;
+        engine::ShortcutOptions options;
+        const char* skipped;
+    } cases[] = {
+        {"start menu off", {.startMenu = false}, "Menu"},
+        {"desktop off", {.desktop = false}, "Desk"},
+        {"quick launch off", {.quickLaunch = false}, "Quick"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        os.PutFolder(kStartMenu); // so that a start-menu link can land with the option off
+        prompts.Clear();
+        std::string path = kTarget;
+        EXPECT_TRUE(Run(path, c.options));
+        EXPECT_EQ(prompts.Boxes(),
+                  (std::vector<Box>{Info("FileLink"), Info("FileLink"), Info("FileLink"),
+                                    Info("FileLink"), Info("FileLink"), Info(kFarewell)}));
+        const std::pair<const char*, std::string> links[] = {
+            {"Menu", std::string(kStartMenu) + "Menu.lnk"},
+            {"Desk", std::string(kDesktop) + "Desk.lnk"},
+            {"Quick", std::string(kQuickLaunch) + "Quick.lnk"},
+            {"Bin", std::string(kTarget) + "Bin.lnk"},
+            {"Win", "C:\\WINDOWS\\Win.lnk"},
+        };
+        for (const auto& [name, file] : links) {
+            EXPECT_EQ(os.LinkAt(file).has_value(), std::string_view(name) != c.skipped) << name;
+            os.DeleteOneFile(file);
+        }
+    }
+}
+
+TEST_F(InstallRunTest, OptionsCompareFoldersNotTokens) {
+    os.PutFolder(std::string(kDesktop) + "Spiele");
+    Manifest("[Installationsdateien]\r\na=Tool.exe\r\n"
+             "[ShortCuts]\r\n"
+             "aa=Tool.exe\r\nab=Spiele\\Zandorik\r\nad={desktop}\r\n"
+             "ba=Tool.exe\r\nbb=Hier\r\nbd={installdir}\r\n");
+    // The installation folder is the desktop itself: "{installdir}" obeys the desktop
+    // option, while a name with a backslash has a folder of its own and never does.
+    std::string path = "C:\\Users\\Ann\\Desktop";
+    EXPECT_TRUE(Run(path, {.desktop = false}));
+    EXPECT_TRUE(os.LinkAt(std::string(kDesktop) + "Spiele\\Zandorik.lnk"));
+    EXPECT_FALSE(os.LinkAt(std::string(kDesktop) + "Hier.lnk"));
+    EXPECT_EQ(os.FileContent(std::string(kDesktop) + "Tool.exe"), "tool bytes");
+}
+
+TEST_F(InstallRunTest, EmptyPathBoxInstallsIntoTheDriveRoot) {
+    Manifest("[Installationsdateien]\r\na=Tool.exe\r\n");
+    std::string path;
+    EXPECT_TRUE(Run(path));
+    EXPECT_EQ(path, "\\");
+    EXPECT_EQ(EntryValue("Pfad"), "\\");
+    EXPECT_EQ(os.FileContent("C:\\Tool.exe"), "tool bytes");
+}
+
+TEST_F(InstallRunTest, RefusedRegistryStopsBeforeAnyCopyAndTheRunCanBeRepeated) {
+    Manifest("[Installationsdateien]\r\na=Tool.exe\r\n");
+    os.RefuseRegistryAccess(Root::LocalMachine);
+    std::string path = "C:\\Programme\\Zandorik";
+    engine::StartUp(state);
+    try {
+        engine::RunInstall(state, prompts, path, {});
+        FAIL() << "a refused registry write must raise";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.Text(), "Konnte Daten f\xFC"
+                                "r 'DisplayName' nicht setzen");
+    }
+    EXPECT_EQ(path, kTarget); // the box shows the backslash all the same
+    EXPECT_TRUE(prompts.Boxes().empty());
+    EXPECT_FALSE(os.FileExists("C:\\Programme\\Zandorik\\Tool.exe"));
+
+    os.RefuseRegistryAccess(Root::LocalMachine, false);
+    EXPECT_TRUE(engine::RunInstall(state, prompts, path, {}));
+    EXPECT_EQ(path, kTarget);
+    EXPECT_EQ(os.FileContent("C:\\Programme\\Zandorik\\Tool.exe"), "tool bytes");
+}
+
+TEST_F(InstallRunTest, FailingShortcutObjectEndsTheRunWithoutFarewell) {
+    Manifest("[Installationsdateien]\r\na=Tool.exe\r\n"
+             "[ShortCuts]\r\naa=Tool.exe\r\nab=Zandorik\r\nad={desktop}\r\n"
+             "ba=Tool.exe\r\nbb=Zweite\r\nbd={desktop}\r\n");
+    os.FailShellLinkCreation();
+    std::string path = kTarget;
+    engine::StartUp(state);
+    EXPECT_THROW(engine::RunInstall(state, prompts, path, {}), Error);
+    EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info("FileLink")});
+    EXPECT_EQ(os.FileContent("C:\\Programme\\Zandorik\\Tool.exe"), "tool bytes");
+    EXPECT_EQ(EntryValue("Pfad"), kTarget);
+}
+
+TEST_F(InstallRunTest, WritingAShortcutTwiceKeepsTheSecondSettings) {
+    Manifest("[Installationsdateien]\r\na=Tool.exe\r\n"
+             "[ShortCuts]\r\naa=Tool.exe\r\nab=Zandorik\r\nad={desktop}\r\n"
+             "ba=Liesmich.txt\r\nbb=ZANDORIK\r\nbd={desktop}\r\n");
+    std::string path = kTarget;
+    EXPECT_TRUE(Run(path));
+    const auto link = os.LinkAt(std::string(kDesktop) + "Zandorik.lnk");
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->path, "C:\\Programme\\Zandorik\\Liesmich.txt");
+}
+
+} // namespace
+} // namespace installer::testing

@@ -1,0 +1,134 @@
+#include "engine/install_run.h"
+#include "engine/startup.h"
+#include "tests/support/scripted_prompts.h"
+#include "wine_fixture.h"
+
+namespace installer::testing {
+namespace {
+
+constexpr const char* kFarewell =
+    "Zandorik wurde vollst\xE4"
+    "ndig auf Ihrem Rechner installiert!\n\r\n\r"
+    "Ich hoffe, da\xDF Ihnen das Produkt gefallen wird. Mich w\xFC"
+    "rde\n\r"
+    "Ihre Meinung zu Zandorik sehr interessieren, da ich nat\xFC"
+    "rlich\n\r"
+    "immer bestrebt bin, meine Programme weiter zu verbessern. Danke!";
+
+const std::string kToolBytes("MZ\x90\0\x03\0\xFF\xFE tool", 12);
+
+// A package in the scratch folder, and shell folders that point into it too, so
+// that nothing lands on the prefix's real desktop or start menu.
+class WineInstallTest : public WineEngineTest {
+protected:
+    WineInstallTest() {
+        package = scratch + "Paket\\";
+        world->PutFile(package + "Tool.exe", kToolBytes);
+        world->PutFile(package + "\xDC"
+                                 "bersicht.txt",
+                       "\xC4\xD6\xDC\x80\x9F");
+        world->PutFile(package + "Install.ini",
+                       "[Installationsdateien]\r\n"
+                       "a=Tool.exe\r\n"
+                       "b=Install.ini\r\nba={installdir}\r\n"
+                       "c=\xDC"
+                       "bersicht.txt\r\nca=Docs\\\r\n"
+                       "[ShortCuts]\r\n"
+                       "aa=Tool.exe\r\nab=Gr\xFC\xDF"
+                       "e\r\nad={desktop}\r\n"
+                       "ba=\xDC"
+                       "bersicht.txt\r\nbb=\xDC"
+                       "bersicht\r\nbc=docs\\\r\n"
+                       "bd={startmenu}\r\n"
+                       "ca=Tool.exe\r\ncb=Schnell\r\ncd={quicklaunch}\r\n");
+        world->PutFolder(scratch + "Desktop");
+        world->PutFolder(scratch + "Programs");
+        world->PutFolder(scratch + "QuickLaunch");
+        os.programPath = package + "Install.exe";
+        engine::StartUp(state);
+        state.DesktopDir = scratch + "Desktop\\";
+        state.StartMenuDir = scratch + "Programs\\Zandorik\\";
+        state.QuickLaunchDir = scratch + "QuickLaunch\\";
+        target = scratch + "Ziel\\";
+    }
+
+    std::string package;
+    std::string target;
+    ScriptedPrompts prompts;
+};
+
+TEST_F(WineInstallTest, InstallsIntoAScratchFolder) {
+    std::string path = scratch + "Ziel";
+    EXPECT_TRUE(engine::RunInstall(state, prompts, path, {.quickLaunch = false}));
+
+    EXPECT_EQ(path, target);
+    EXPECT_EQ(prompts.Boxes(), (std::vector<Box>{Info("FileLink"), Info("FileLink"),
+                                                 Info("FileLink"), Info(kFarewell)}));
+    EXPECT_EQ(world->FileContent(target + "Tool.exe"), kToolBytes);
+    EXPECT_EQ(world->FileContent(target + "docs\\\xDC"
+                                          "bersicht.txt"),
+              "\xC4\xD6\xDC\x80\x9F");
+    EXPECT_EQ(world->StoredName(target + "docs"), "docs");
+    EXPECT_TRUE(world->FileContent(target + "Install.ini"));
+    EXPECT_EQ(EntryValue("DisplayName"), "Zandorik 2001");
+    EXPECT_EQ(EntryValue("UninstallString"), state.WinDir + "Zandorik_Uninstall.bat");
+    EXPECT_EQ(EntryValue("Pfad"), target);
+
+    const auto desktop = world->LinkAt(state.DesktopDir + "Gr\xFC\xDF"
+                                                          "e.lnk");
+    ASSERT_TRUE(desktop);
+    EXPECT_EQ(desktop->path, target + "Tool.exe");
+    EXPECT_EQ(desktop->arguments, "");
+    EXPECT_EQ(desktop->workingDirectory, target);
+    EXPECT_EQ(desktop->showCommand, 2);
+    const auto menu = world->LinkAt(state.StartMenuDir + "\xDC"
+                                                         "bersicht.lnk");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->path, target + "docs\\\xDC"
+                                   "bersicht.txt");
+    EXPECT_EQ(menu->workingDirectory, target + "docs\\");
+    EXPECT_EQ(menu->showCommand, 2);
+    EXPECT_FALSE(os.FileExists(state.QuickLaunchDir + "Schnell.lnk"));
+}
+
+TEST_F(WineInstallTest, AsksBeforeOverwritingAndObeysBothAnswers) {
+    std::string path = target;
+    ASSERT_TRUE(engine::RunInstall(state, prompts, path, {}));
+    world->PutFile(target + "Tool.exe", "alt");
+    world->PutFile(target + "Install.ini", "alt");
+    prompts.Clear();
+    prompts.Answer(true);
+    prompts.Answer(false);
+    prompts.Answer(true);
+
+    EXPECT_TRUE(engine::RunInstall(state, prompts, path, {}));
+
+    const auto question = [](const std::string& file) {
+        return Question("Die Datei \"" + file +
+                        "\" existiert bereits!\n\r"
+                        "Soll Sie \xFC"
+                        "berschrieben werden?");
+    };
+    EXPECT_EQ(
+        prompts.Boxes(),
+        (std::vector<Box>{question(target + "Tool.exe"), question(target + "Install.ini"),
+                          question(target + "docs\\\xDC"
+                                            "bersicht.txt"),
+                          Info("FileLink"), Info("FileLink"), Info("FileLink"), Info(kFarewell)}));
+    EXPECT_EQ(world->FileContent(target + "Tool.exe"), kToolBytes);
+    EXPECT_EQ(world->FileContent(target + "Install.ini"), "alt");
+}
+
+TEST_F(WineInstallTest, ReportsACopyIntoAMissingFolder) {
+    world->PutFile(package + "Install.ini", "[Installationsdateien]\r\n"
+                                            "a=Tool.exe\r\naa=Tief\\Tiefer\\\r\n");
+    std::string path = target;
+    EXPECT_TRUE(engine::RunInstall(state, prompts, path, {}));
+    EXPECT_EQ(prompts.Boxes(),
+              (std::vector<Box>{Info("Konnte \"" + package + "Tool.exe\" nicht\n\rnach \"" +
+                                     target + "tief\\tiefer\\Tool.exe\" kopieren!?"),
+                                Info(kFarewell)}));
+}
+
+} // namespace
+} // namespace installer::testing

@@ -54,7 +54,7 @@ std::optional<std::string> FindProfileValue(std::string_view text, std::string_v
             if (const auto close = name.rfind(']'); close != std::string_view::npos) {
                 name = name.substr(0, close);
             }
-            inSection = SameIgnoringCase(Trim(name), Trim(section));
+            inSection = SameIgnoringAsciiCase(Trim(name), Trim(section));
             sectionSeen = inSection;
             continue;
         }
@@ -63,11 +63,11 @@ std::optional<std::string> FindProfileValue(std::string_view text, std::string_v
         }
         const auto equals = line.find('=');
         const std::string_view name = Trim(line.substr(0, equals));
-        if (!SameIgnoringCase(name, Trim(key))) {
+        if (!SameIgnoringAsciiCase(name, Trim(key))) {
             continue;
         }
         if (equals == std::string_view::npos) {
-            return std::string();
+            return std::nullopt; // a key without "=" has no value: the default applies
         }
         return std::string(Unquote(Trim(line.substr(equals + 1))));
     }

@@ -10,8 +10,8 @@
 namespace installer::platform::memory {
 
 // The value of `key` in the first section named `section` (both compared without
-// regard to case), blanks around it removed and one pair of enclosing quotes
-// dropped; nothing when the section or key is missing.
+// regard to the case of ASCII letters), blanks around it removed and one pair of enclosing quotes
+// dropped; nothing when the section or key is missing or the key has no "=".
 std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
                                             std::string_view key);
 

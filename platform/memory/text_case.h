@@ -1,7 +1,7 @@
 #pragma once
 
-// Case folding for Windows-1252 text, as Windows compares file names, registry
-// names and profile sections: ASCII letters and the accented letters of the code
+// Case folding for Windows-1252 text, as Windows compares file names and registry
+// names: ASCII letters and the accented letters of the code
 // page ("\xE4" and "\xC4" are one letter) match without regard to case.
 
 #include <string>
@@ -44,6 +44,21 @@ inline bool SameIgnoringCase(std::string_view a, std::string_view b) {
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (FoldCase(a[i]) != FoldCase(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Profile (.ini) sections and keys fold ASCII letters only: "\xE4" and "\xC4" differ.
+inline bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x != y && (x >= 0x80 || y >= 0x80 || FoldCase(a[i]) != FoldCase(b[i]))) {
             return false;
         }
     }

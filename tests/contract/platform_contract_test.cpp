@@ -113,6 +113,9 @@ TEST_P(RegistryContract, OpenWithCreateMakesEveryLevelBelowTheChosenRoot) {
     registry->CloseKey();
 
     EXPECT_TRUE(world->RegistryKeyExists(GetParam(), Key("\\Zandorik\\Version")));
+    EXPECT_TRUE(registry->OpenKey(Key("\\ZANDORIK\\version"), false));
+    ASSERT_TRUE(registry->OpenKey(Key("\\\xC4nderung"), true));
+    EXPECT_TRUE(registry->OpenKey(Key("\\\xE4nderung"), false));
     EXPECT_EQ(world->RegistryString(GetParam(), Key("\\Zandorik\\Version"), "Pfad"),
               "C:\\Programme\\Zandorik\\");
     EXPECT_FALSE(world->RegistryKeyExists(Other(), Key("")));
@@ -154,6 +157,7 @@ TEST_P(RegistryContract, ReadsStringValues) {
                              "Gr\xF6\xDF"
                              "e \xE4\x80\x9F");
     world->PutRegistryString(GetParam(), key, "MitNull", std::string("vor\0nach", 8));
+    world->PutRegistryString(GetParam(), key, "\xC4nderung", "ja");
     registry->SetRoot(GetParam());
     ASSERT_TRUE(registry->OpenKey(key, false));
 
@@ -168,6 +172,7 @@ TEST_P(RegistryContract, ReadsStringValues) {
         {"Umlaut", "Gr\xF6\xDF"
                    "e \xE4\x80\x9F"},
         {"MitNull", "vor"}, // up to the first zero byte
+        {"\xE4nderung", "ja"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,25 +228,26 @@ TEST_F(PlatformContract, ProfileReadingFollowsTheWindowsRules) {
     const std::string longValue(1500, 'x');
     const std::string exactValue = std::string(1022, 'y') + 'z';
     const std::string manifest = InScratch("Install.ini");
-    world->PutFile(manifest, "; Kommentar\r\n"
-                             "[Produktinformationen]\r\n"
-                             "Name=Zandorik\r\n"
-                             "  Version  =  2.0  \r\n"
-                             "Copyrigth=\xA9 2003 M\xFC"
-                             "ller & S\xF6"
-                             "hne\r\n"
-                             "Leer=\r\n"
-                             "Zitat=\"  mit Rand  \"\r\n"
-                             "Lang=" +
-                                 longValue +
-                                 "\r\n"
-                                 "Genau=" +
-                                 exactValue +
-                                 "\r\n"
-                                 "\r\n"
-                                 "[Gr\xF6\xDF"
-                                 "e]\n"
-                                 "\xC4nderung=ja\n");
+    std::string text = "; Kommentar\r\n"
+                       "[Produktinformationen]\r\n"
+                       "Name=Zandorik\r\n"
+                       "  Version  =  2.0  \r\n"
+                       "Copyrigth=\xA9 2003 M\xFCller, S\xF6hne & B\xE4r\r\n"
+                       "Leer=\r\n"
+                       "Zitat=\"  mit Rand  \"\r\n";
+    text += "Lang=" + longValue + "\r\n";
+    text += "Genau=" + exactValue + "\r\n";
+    text += "\r\n"
+            "[Gr\xF6\xDFte]\n"
+            "\xC4nderung=ja\n"
+            "[ Regeln ]\n"
+            "NurSchluessel\n"
+            "Einfach='einfach'\n"
+            "Halb=\"halb\n"
+            "Kommentar=a ; b\n"
+            "[Produktinformationen]\n"
+            "Zweit=1\n";
+    world->PutFile(manifest, text);
     const struct {
         const char* label;
         std::string section, key, fallback, expected;
@@ -250,17 +256,20 @@ TEST_F(PlatformContract, ProfileReadingFollowsTheWindowsRules) {
         {"any_case", "PRODUKTINFORMATIONEN", "name", "-", "Zandorik"},
         {"blanks_trimmed", "Produktinformationen", "Version", "-", "2.0"},
         {"windows_1252_value", "Produktinformationen", "Copyrigth", "-",
-         "\xA9 2003 M\xFC"
-         "ller & S\xF6"
-         "hne"},
+         "\xA9 2003 M\xFCller, S\xF6hne & B\xE4r"},
         {"empty_is_not_missing", "Produktinformationen", "Leer", "-", ""},
         {"quotes_dropped", "Produktinformationen", "Zitat", "-", "  mit Rand  "},
         {"capped_at_1023", "Produktinformationen", "Lang", "-", longValue.substr(0, 1023)},
         {"exactly_1023", "Produktinformationen", "Genau", "-", exactValue},
-        {"windows_1252_case",
-         "GR\xD6\xDF"
-         "E",
-         "\xE4nderung", "-", "ja"},
+        {"ascii_case_around_windows_1252", "GR\xF6\xDFTE", "\xC4NDERUNG", "-", "ja"},
+        // Only ASCII letters are matched without regard to case.
+        {"windows_1252_letters_keep_case", "GR\xD6\xDFTE", "\xC4nderung", "-", "-"},
+        {"windows_1252_key_keeps_case", "Gr\xF6\xDFte", "\xE4nderung", "-", "-"},
+        {"key_without_value", "Regeln", "NurSchluessel", "-", "-"},
+        {"single_quotes_dropped", "Regeln", "Einfach", "-", "einfach"},
+        {"lone_quote_kept", "Regeln", "Halb", "-", "\"halb"},
+        {"no_comment_after_value", "Regeln", "Kommentar", "-", "a ; b"},
+        {"only_first_section_counts", "Produktinformationen", "Zweit", "-", "-"},
         {"missing_key", "Produktinformationen", "Fehlt", "Vorgabe", "Vorgabe"},
         {"missing_section", "Fehlt", "Name", "Vorgabe", "Vorgabe"},
         {"empty_default", "Fehlt", "Name", "", ""},
@@ -396,6 +405,7 @@ TEST_F(PlatformContract, ExistsChecksTellFilesFromFolders) {
         {"ordner", false, true},
         {"Fehlt", false, false},
         {"Fehlt\\", false, false},
+        {"Ordner\\Datei.txt\\", false, false}, // a file is never named as a folder
         {"Ordner\\Fehlt.txt", false, false},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,59 @@
+// What only the real Win32 layer can show: the shell link object refused to a thread
+// outside any COM apartment, and the registry view the accessor works in.
+
+#include "common/error.h"
+#include "common/texts.h"
+#include "platform/win32/unique_handle.h"
+#include "platform/win32/win32_system.h"
+#include "tests/support/world.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace installer::testing {
+namespace {
+
+TEST(Win32Layer, ShellLinkCreationRaisesOutsideACOMApartment) {
+    platform::win32::Win32System system;
+    std::optional<std::string> raised;
+    bool created = false;
+    // A fresh thread has not joined COM, so the object cannot be had there.
+    std::thread([&] {
+        try {
+            created = system.CreateShellLink() != nullptr;
+        } catch (const Error& error) {
+            raised = error.Text();
+        }
+    }).join();
+    EXPECT_FALSE(created);
+    EXPECT_EQ(raised, std::string(texts::kShellLinkUnavailable));
+    // On the test thread, which has joined, it works.
+    EXPECT_NE(system.CreateShellLink(), nullptr);
+}
+
+#ifdef _WIN64
+TEST(Win32Layer, MachineKeysLandInThe32BitView) {
+    const auto world = MakeWorld(CurrentTestName());
+    auto registry = world->System().CreateRegistry();
+    registry->SetRoot(platform::RegistryRoot::LocalMachine);
+    ASSERT_TRUE(registry->OpenKey(world->ScratchKey(), true));
+    registry->WriteString("Ansicht", "32");
+    registry->CloseKey();
+
+    // Seen from the 64-bit view, the 32-bit view of HKLM\Software is Wow6432Node.
+    const std::string below = world->ScratchKey().substr(std::string("Software\\").size());
+    platform::win32::UniqueKey key;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, ("Software\\Wow6432Node\\" + below).c_str(), 0,
+                            KEY_READ | KEY_WOW64_64KEY, key.put()),
+              ERROR_SUCCESS);
+    EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, world->ScratchKey().c_str(), 0,
+                            KEY_READ | KEY_WOW64_64KEY, key.put()),
+              ERROR_SUCCESS);
+}
+#endif
+
+} // namespace
+} // namespace installer::testing

@@ -72,14 +72,18 @@ void MakeFolders(const std::string& folder) {
     }
 }
 
+// Both views are cleaned, so that keys a faulty implementation wrote into the wrong
+// view cannot make a later run fail or pass.
 void RemoveScratchKey(RegistryRoot root, const std::string& name) {
-    UniqueKey parent;
-    if (RegOpenKeyExA(RootKey(root), kKeyParent, 0, KEY_ALL_ACCESS | kView, parent.put()) ==
-        ERROR_SUCCESS) {
-        RegDeleteTreeA(parent.get(), name.c_str());
-        parent.reset();
-        // Only succeeds once no other test's key is left below it.
-        RegDeleteKeyExA(RootKey(root), kKeyParent, kView, 0);
+    for (const REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+        UniqueKey parent;
+        if (RegOpenKeyExA(RootKey(root), kKeyParent, 0, KEY_ALL_ACCESS | view, parent.put()) ==
+            ERROR_SUCCESS) {
+            RegDeleteTreeA(parent.get(), name.c_str());
+            parent.reset();
+            // Only succeeds once no other test's key is left below it.
+            RegDeleteKeyExA(RootKey(root), kKeyParent, view, 0);
+        }
     }
 }
 

@@ -72,8 +72,8 @@ inline constexpr std::string_view kLinkExtension = ".lnk";
 inline constexpr std::string_view kKeptBatchName = "AUninstall.bat";
 
 // The maker, named at the end of the uninstall farewell.
-inline constexpr std::string_view kMakerMail = "zandorik@zandorik-software.de";
-inline constexpr std::string_view kMakerWeb = "www.zandorik-software.de";
+inline constexpr std::string_view kMakerMail = "info@zandorik.example";
+inline constexpr std::string_view kMakerWeb = "www.zandorik.example";
 
 // Boxes of the install and uninstall runs. Line breaks are "\n\r", as the
 // program has always shown them.

@@ -1,0 +1,60 @@
+#include "engine/uninstall_run.h"
+
+#include "common/texts.h"
+#include "engine/uninstall_entry.h"
+
+namespace installer::engine {
+
+namespace {
+
+// Removed last or never: the manifest copy drives this run, and the batch file
+// belongs to the package.
+bool IsKept(const std::string& programPath, const FileEntry& entry, const std::string& path) {
+    return path == programPath || entry.name == texts::kKeptBatchName ||
+           entry.name == texts::kManifestName;
+}
+
+} // namespace
+
+bool RunUninstall(State& state, Prompts& prompts) {
+    platform::System& system = state.system;
+    state.InstallDir = TakeUninstallEntry(state);
+
+    const std::string programPath = system.ProgramPath();
+    std::string manifestCopy;
+    WalkFiles(state.Manifest, state, [&](const FileEntry& entry) {
+        const std::string path = entry.folder + entry.name;
+        if (entry.name == texts::kManifestName) {
+            manifestCopy = path;
+        }
+        if (IsKept(programPath, entry, path)) {
+            return;
+        }
+        if (!system.DeleteOneFile(path)) {
+            prompts.Inform(texts::Format(texts::kDeleteFailed, path));
+        }
+    });
+
+    // Shortcuts the user chose not to have are simply not there: no message.
+    WalkShortcuts(state.Manifest, state,
+                  [&](const ShortcutEntry& entry) { system.DeleteOneFile(entry.linkPath); });
+
+    if (!system.RemoveFolder(state.StartMenuDir)) {
+        prompts.Inform(texts::Format(texts::kDeleteFailed, state.StartMenuDir));
+    }
+
+    // An empty path is a failed deletion, never a call with an empty name.
+    if (manifestCopy.empty() || !system.DeleteOneFile(manifestCopy)) {
+        prompts.Inform(texts::Format(texts::kDeleteFailed, manifestCopy));
+    }
+
+    if (state.InstallDir.empty() || !system.RemoveFolder(state.InstallDir)) {
+        prompts.Inform(texts::Format(texts::kFolderKept, state.InstallDir));
+    }
+
+    prompts.Inform(std::string(texts::kUninstallFarewell) + std::string(texts::kMakerMail) + " - " +
+                   std::string(texts::kMakerWeb));
+    return true;
+}
+
+} // namespace installer::engine

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/prompts.h"
+#include "engine/state.h"
+
+namespace installer::engine {
+
+// The uninstallation: deletes the entry first, then what the manifest lists, the
+// start-menu folder, the manifest copy and the installation folder, each failure
+// with its own box. Folders go only when empty, one level; nothing the manifest
+// does not name is deleted. Returns true when the main window is to close.
+bool RunUninstall(State& state, Prompts& prompts);
+
+} // namespace installer::engine

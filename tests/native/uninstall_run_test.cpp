@@ -1,0 +1,227 @@
+#include "engine/install_run.h"
+#include "engine/startup.h"
+#include "engine/uninstall_run.h"
+#include "engine_fixture.h"
+#include "tests/support/scripted_prompts.h"
+
+namespace installer::testing {
+namespace {
+
+constexpr const char* kFarewell =
+    "Zandorik wurde von Ihrem Computer entfernt!\n\r\n\r"
+    "Ich w\xFC"
+    "rde mich \xFC"
+    "ber eine kleine Mail freuen, wie Ihnen\n\r"
+    "Zandorik gefallen hat oder gegeteilig, warum Sie es\n\r"
+    "deinstalliert haben. info@zandorik.example - www.zandorik.example";
+
+constexpr const char* kTarget = "C:\\Programme\\Zandorik\\";
+constexpr const char* kStartMenu = "C:\\Users\\Ann\\Start Menu\\Programs\\Zandorik\\";
+constexpr const char* kDesktop = "C:\\Users\\Ann\\Desktop\\";
+
+std::string NotDeleted(const std::string& path) {
+    return "Konnte \"" + path +
+           "\" nicht l\xF6"
+           "schen!?";
+}
+
+std::string FolderKept(const std::string& folder) {
+    return "Das Verzeichnis \"" + folder +
+           "\" wurde nicht gel\xF6"
+           "scht,\n\r"
+           "da sich noch Benutzerdaten in dem Verzeichns befinden!";
+}
+
+// Installs a package from C:\Setup, then uninstalls it as the program started with
+// "-uninstall" would.
+class UninstallRunTest : public EngineTest {
+protected:
+    UninstallRunTest() {
+        os.PutFolder(kDesktop);
+        os.PutFolder("C:\\Users\\Ann\\Start Menu\\Programs");
+        os.PutFolder("C:\\Programme");
+        for (const char* name : {"Tool.exe", "Install.exe", "Liesmich.txt", "AUninstall.bat",
+                                 "Zandorik_Uninstall.bat"}) {
+            os.PutFile(std::string("C:\\Setup\\") + name, name);
+        }
+    }
+
+    void Install(std::string_view files, std::string_view shortcuts = "") {
+        os.PutFile("C:\\Setup\\Install.ini", std::string("[Installationsdateien]\r\n") +
+                                                 std::string(files) + "[ShortCuts]\r\n" +
+                                                 std::string(shortcuts));
+        ScriptedPrompts installing;
+        engine::State fresh(os);
+        engine::StartUp(fresh);
+        std::string path = kTarget;
+        ASSERT_TRUE(engine::RunInstall(fresh, installing, path, {}));
+    }
+
+    // Start-up and the run in uninstall mode, with the program at `program`.
+    void Uninstall(std::string program = "C:\\Setup\\Install.exe") {
+        os.SetFirstArgument("-uninstall");
+        os.SetProgramPath(std::move(program));
+        engine::State fresh(os);
+        engine::StartUp(fresh);
+        EXPECT_TRUE(engine::RunUninstall(fresh, prompts));
+    }
+
+    ScriptedPrompts prompts;
+};
+
+constexpr const char* kPackage = "a=Tool.exe\r\n"
+                                 "b=Install.ini\r\nba={installdir}\r\n"
+                                 "c=Zandorik_Uninstall.bat\r\nca={windir}\r\n"
+                                 "d=Liesmich.txt\r\nda={installdir}\r\n";
+constexpr const char* kLinks = "aa=Tool.exe\r\nab=Zandorik\r\nad={desktop}\r\n"
+                               "ba=Liesmich.txt\r\nbb=Lies mich\r\nbd={startmenu}\r\n"
+                               "ca=Tool.exe\r\ncb=Schnell\r\ncd={quicklaunch}\r\n";
+
+TEST_F(UninstallRunTest, RemovesEverythingTheInstallationLeft) {
+    Install(kPackage, kLinks);
+    ASSERT_TRUE(os.LinkAt(std::string(kDesktop) + "Zandorik.lnk"));
+
+    Uninstall();
+
+    EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kFarewell)});
+    EXPECT_FALSE(os.FolderExists(kTarget));
+    EXPECT_FALSE(os.FolderExists(kStartMenu));
+    EXPECT_FALSE(os.FileExists("C:\\WINDOWS\\Zandorik_Uninstall.bat"));
+    EXPECT_FALSE(os.FileExists(std::string(kDesktop) + "Zandorik.lnk"));
+    EXPECT_FALSE(os.RegistryKeyExists(Root::LocalMachine, kEntryKey));
+    // The package beside the installer is not the installation.
+    EXPECT_TRUE(os.FileExists("C:\\Setup\\Install.ini"));
+    EXPECT_TRUE(os.FileExists("C:\\Setup\\Tool.exe"));
+}
+
+TEST_F(UninstallRunTest, ProgramInTheInstallationFolderKeepsItselfAndTheFolder) {
+    Install("a=Install.exe\r\nb=Tool.exe\r\nc=Install.ini\r\nd=AUninstall.bat\r\n");
+    Uninstall(std::string(kTarget) + "Install.exe");
+    EXPECT_EQ(prompts.Boxes(), (std::vector<Box>{Info(FolderKept(kTarget)), Info(kFarewell)}));
+    EXPECT_TRUE(os.FileExists(std::string(kTarget) + "Install.exe"));
+    EXPECT_TRUE(os.FileExists(std::string(kTarget) + "AUninstall.bat"));
+    EXPECT_FALSE(os.FileExists(std::string(kTarget) + "Tool.exe"));
+    EXPECT_FALSE(os.FileExists(std::string(kTarget) + "Install.ini"));
+}
+
+TEST_F(UninstallRunTest, SkipsCompareExactlyAndWithCase) {
+    // Other spellings of the program's path and of the two kept names are ordinary
+    // entries and go; the manifest copy then goes unrecognised.
+    Install("a=Install.exe\r\nb=aUninstall.bat\r\nc=install.ini\r\n");
+    Uninstall("C:\\PROGRAMME\\Zandorik\\Install.exe");
+    EXPECT_EQ(prompts.Boxes(), (std::vector<Box>{Info(NotDeleted("")), Info(kFarewell)}));
+    EXPECT_FALSE(os.FolderExists(kTarget));
+}
+
+TEST_F(UninstallRunTest, EveryFailedDeletionHasItsBoxAndTheEntryGoesAnyway) {
+    Install(kPackage, kLinks);
+    os.DeleteOneFile(std::string(kTarget) + "Tool.exe");
+    os.FailDeleteOf("C:\\WINDOWS\\Zandorik_Uninstall.bat");
+
+    Uninstall();
+
+    EXPECT_EQ(prompts.Boxes(),
+              (std::vector<Box>{Info(NotDeleted(std::string(kTarget) + "Tool.exe")),
+                                Info(NotDeleted("C:\\WINDOWS\\Zandorik_Uninstall.bat")),
+                                Info(kFarewell)}));
+    EXPECT_FALSE(os.RegistryKeyExists(Root::LocalMachine, kEntryKey));
+    EXPECT_FALSE(os.FolderExists(kTarget));
+}
+
+TEST_F(UninstallRunTest, LeavesUserFilesAndSubfoldersAlone) {
+    Install("a=Tool.exe\r\nb=Liesmich.txt\r\nba=Docs\\\r\nc=Install.ini\r\n");
+    os.PutFile(std::string(kTarget) + "Spielstand.sav", "mine");
+
+    Uninstall();
+
+    EXPECT_EQ(prompts.Boxes(), (std::vector<Box>{Info(FolderKept(kTarget)), Info(kFarewell)}));
+    EXPECT_EQ(os.FileContent(std::string(kTarget) + "Spielstand.sav"), "mine");
+    EXPECT_TRUE(os.FolderExists(std::string(kTarget) + "docs"));
+    EXPECT_FALSE(os.FileExists(std::string(kTarget) + "docs\\Liesmich.txt"));
+}
+
+TEST_F(UninstallRunTest, ManifestThatDoesNotListItself) {
+    Install("a=Tool.exe\r\n");
+    // Nothing tells the run where its manifest copy is: the copy stays, and so does
+    // the folder. (The copy the test leaves there is what drives the run.)
+    os.CopyFileTo("C:\\Setup\\Install.ini", std::string(kTarget) + "Install.ini", false);
+    Uninstall();
+    EXPECT_EQ(prompts.Boxes(),
+              (std::vector<Box>{Info(NotDeleted("")), Info(FolderKept(kTarget)), Info(kFarewell)}));
+    EXPECT_FALSE(os.FileExists(std::string(kTarget) + "Tool.exe"));
+}
+
+TEST_F(UninstallRunTest, WithoutEntryNothingIsTouchedAndTheBoxesShowEmptyPaths) {
+    // Another product's manifest where a bare "Install.ini" would be looked up, and
+    // the files it lists.
+    os.PutFile("C:\\WINDOWS\\Install.ini", "[Installationsdateien]\r\n"
+                                           "a=fremd.dll\r\naa={winsysdir}\r\n"
+                                           "b=fremd.txt\r\n"
+                                           "[ShortCuts]\r\naa=fremd.exe\r\nab=Fremd\r\n"
+                                           "ad={desktop}\r\n");
+    os.PutFile("C:\\WINDOWS\\SYSTEM32\\fremd.dll", "dll");
+    os.PutFile("C:\\fremd.txt", "txt");
+    os.PutFile(std::string(kDesktop) + "Fremd.lnk", "link");
+
+    const struct {
+        const char* name;
+        bool menuFolder;
+        bool refused;
+        std::vector<Box> boxes;
+    } cases[] = {
+        {"empty start-menu folder",
+         true,
+         false,
+         {Info(NotDeleted("")), Info(FolderKept("")), Info(kFarewell)}},
+        {"no start-menu folder",
+         false,
+         false,
+         {Info(NotDeleted(kStartMenu)), Info(NotDeleted("")), Info(FolderKept("")),
+          Info(kFarewell)}},
+        {"no access to the machine's registry",
+         true,
+         true,
+         {Info(NotDeleted("")), Info(FolderKept("")), Info(kFarewell)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.menuFolder) {
+            os.PutFolder(kStartMenu);
+        }
+        os.RefuseRegistryAccess(Root::LocalMachine, c.refused);
+        prompts.Clear();
+
+        Uninstall();
+
+        EXPECT_EQ(prompts.Boxes(), c.boxes);
+        EXPECT_FALSE(os.FolderExists(kStartMenu));
+        EXPECT_TRUE(os.FileExists("C:\\WINDOWS\\SYSTEM32\\fremd.dll"));
+        EXPECT_TRUE(os.FileExists("C:\\fremd.txt"));
+        EXPECT_TRUE(os.FileExists(std::string(kDesktop) + "Fremd.lnk"));
+        EXPECT_TRUE(os.FileExists("C:\\WINDOWS\\Install.ini"));
+        os.RefuseRegistryAccess(Root::LocalMachine, false);
+        EXPECT_FALSE(os.RegistryKeyExists(Root::LocalMachine, kEntryKey));
+    }
+}
+
+TEST_F(UninstallRunTest, EntryStaysWhenTheMachineRegistryIsRefused) {
+    Install(kPackage);
+    os.RefuseRegistryAccess(Root::LocalMachine);
+    Uninstall();
+    os.RefuseRegistryAccess(Root::LocalMachine, false);
+    EXPECT_EQ(EntryValue("Pfad"), kTarget);
+    EXPECT_TRUE(os.FileExists(std::string(kTarget) + "Tool.exe"));
+}
+
+TEST_F(UninstallRunTest, SecondRunFindsNoEntry) {
+    Install(kPackage, kLinks);
+    Uninstall();
+    prompts.Clear();
+    Uninstall();
+    EXPECT_EQ(prompts.Boxes(), (std::vector<Box>{Info(NotDeleted(kStartMenu)), Info(NotDeleted("")),
+                                                 Info(FolderKept("")), Info(kFarewell)}));
+    EXPECT_FALSE(os.RegistryKeyExists(Root::LocalMachine, kEntryKey));
+}
+
+} // namespace
+} // namespace installer::testing

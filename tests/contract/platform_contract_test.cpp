@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -20,12 +19,6 @@ namespace {
 
 using platform::RegistryRoot;
 using ::testing::UnorderedElementsAre;
-
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
 
 class PlatformContract : public ::testing::Test {
 protected:
@@ -49,7 +42,7 @@ TEST_F(PlatformContract, WindowsAndSystemFoldersComeWithoutTrailingBackslash) {
         EXPECT_EQ(folder[1], ':');
         EXPECT_TRUE(world->StoredName(folder).has_value()) << "folder does not exist";
     }
-    EXPECT_EQ(Upper(windows), Upper(world->WindowsFolder()));
+    EXPECT_EQ(windows, world->WindowsFolder());
 }
 
 // --- program path and first argument -----------------------------------------------
@@ -70,7 +63,7 @@ TEST_P(FirstArgument, IsTheFirstTokenWithoutItsQuotes) {
     const auto started = world->StartProgram(program + c.arguments);
     ASSERT_TRUE(started.has_value()) << "the program did not run";
     EXPECT_EQ(started->firstArgument, c.firstArgument);
-    EXPECT_EQ(Upper(started->programPath), Upper(world->ProgramFile()));
+    EXPECT_EQ(started->programPath, world->ProgramFile());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -445,9 +438,9 @@ TEST_F(PlatformContract, ASavedShellLinkKeepsWhatWasSet) {
 
     const auto saved = world->LinkAt(file);
     ASSERT_TRUE(saved.has_value()) << "no link was saved";
-    EXPECT_EQ(Upper(saved->path), Upper(target));
+    EXPECT_EQ(saved->path, target);
     EXPECT_EQ(saved->arguments, "-start \"mit Leerzeichen\"");
-    EXPECT_EQ(Upper(saved->workingDirectory), Upper(InScratch("Zandorik")));
+    EXPECT_EQ(saved->workingDirectory, InScratch("Zandorik"));
     EXPECT_EQ(saved->showCommand, 2);
     EXPECT_EQ(world->StoredName(file), "Verkn\xFC"
                                        "pfung.lnk");
@@ -471,7 +464,7 @@ TEST_F(PlatformContract, ASecondSaveUnderTheSameNameReplacesTheFirst) {
 
     const auto saved = world->LinkAt(file);
     ASSERT_TRUE(saved.has_value());
-    EXPECT_EQ(Upper(saved->path), Upper(InScratch("Zwei.exe")));
+    EXPECT_EQ(saved->path, InScratch("Zwei.exe"));
     EXPECT_EQ(saved->arguments, "");
     EXPECT_EQ(saved->showCommand, 1);
 }

@@ -1,0 +1,175 @@
+// The toolkit's boxes and its error guard, driven in a running program.
+
+#include "tests/e2e/e2e_host.h"
+#include "ui/control_ids.h"
+
+#include <gtest/gtest.h>
+
+namespace installer::e2e {
+namespace {
+
+namespace ids = ui::ids;
+
+// The 32x32 pixels at a place of the screen (the box is drawn under Xvfb).
+std::vector<COLORREF> ScreenPixels(POINT at) {
+    std::vector<COLORREF> pixels;
+    HDC screen = GetDC(nullptr);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            pixels.push_back(GetPixel(screen, at.x + x, at.y + y));
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// The pixels of a system icon drawn on the boxes' background.
+std::vector<COLORREF> IconPixels(LPCSTR systemIcon) {
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 32, 32);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    RECT all{0, 0, 32, 32};
+    FillRect(memory, &all, GetSysColorBrush(COLOR_3DFACE));
+    DrawIcon(memory, 0, 0, LoadIcon(nullptr, systemIcon));
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            pixels.push_back(GetPixel(memory, x, y));
+        }
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+struct IconSearch {
+    std::vector<COLORREF> wanted;
+    bool found;
+};
+
+BOOL CALLBACK FindIcon(HWND child, LPARAM data) {
+    auto& search = *reinterpret_cast<IconSearch*>(data);
+    if ((GetWindowLongPtrA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && IsWindowVisible(child)) {
+        RECT place{};
+        GetWindowRect(child, &place);
+        if (ScreenPixels(POINT{place.left, place.top}) == search.wanted) {
+            search.found = true;
+        }
+    }
+    return TRUE;
+}
+
+// Whether the box shows this system icon. Icon handles cannot be compared between
+// programs, so the icon is compared as it is drawn on the screen.
+bool ShowsIcon(HWND box, LPCSTR systemIcon, int attempts = 50) {
+    IconSearch search{IconPixels(systemIcon), false};
+    // Drawing happens after the box appears.
+    for (int attempt = 0; attempt < attempts && !search.found; ++attempt) {
+        RedrawWindow(box, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        EnumChildWindows(box, &FindIcon, reinterpret_cast<LPARAM>(&search));
+        Sleep(20);
+    }
+    return search.found;
+}
+
+TEST(ErrorBox, ShowsTheRaisedTextWithAFullStopAndTheLoopGoesOn) {
+    const std::string withoutStop = "Datei C:\\x\\Lizenz.txt kann nicht ge\xF6"
+                                    "ffnet werden";
+    const std::string withStop = "Konnte Daten f\xFC"
+                                 "r 'Pfad' nicht setzen.";
+    Program host(HostPath(), {"raise", withoutStop, withStop}, "");
+    HWND window = host.WaitWindow("Raise");
+
+    struct Case {
+        std::string shown;
+    } cases[] = {{withoutStop + "."}, {withStop}};
+    for (const auto& c : cases) {
+        Press(Item(window, 500));
+        HWND box = host.WaitBox();
+        EXPECT_EQ(Text(box), kTitle);
+        EXPECT_EQ(Text(Item(box, ids::kBoxText)), c.shown);
+        EXPECT_TRUE(ShowsIcon(box, IDI_HAND)) << "stop icon";
+        EXPECT_FALSE(ShowsIcon(box, IDI_QUESTION, 1));
+        EXPECT_EQ(Text(Item(box, IDOK)), "OK");
+        EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr);
+        Answer(box, IDOK);
+    }
+    // Still running its loop: the window closes normally and the program ends.
+    PressCloseButton(window);
+    EXPECT_EQ(host.WaitExit(), 0u);
+}
+
+TEST(ConfirmationBox, HasItsCaptionIconAndButtonsAndAnswersYesOnlyForJa) {
+    const std::string question = "Die Datei \"C:\\a.txt\" existiert bereits!\n\rSoll Sie \xFC"
+                                 "berschrieben werden?";
+    struct Case {
+        const char* how;
+        int button; // 0: Esc
+        const char* answer;
+    } cases[] = {{"Ja", IDYES, "Ja"}, {"Nein", IDNO, "Nein"}, {"Esc", 0, "Nein"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Program host(HostPath(), {"confirm", question}, "");
+        HWND box = host.WaitBox();
+        EXPECT_EQ(Text(box), "Best\xE4"
+                             "tigen");
+        EXPECT_EQ(Text(Item(box, ids::kBoxText)), question);
+        EXPECT_EQ(Text(Item(box, IDYES)), "&Ja");
+        EXPECT_EQ(Text(Item(box, IDNO)), "&Nein");
+        EXPECT_TRUE(ShowsIcon(box, IDI_QUESTION)) << "question icon";
+        if (c.button != 0) {
+            Answer(box, c.button);
+        } else {
+            PostKey(Focused(box), VK_ESCAPE);
+            WaitGone(box);
+        }
+        HWND result = host.WaitBox();
+        EXPECT_EQ(Text(Item(result, ids::kBoxText)), c.answer);
+        EXPECT_EQ(Text(result), kTitle);
+        Answer(result, IDOK);
+        EXPECT_EQ(host.WaitExit(), 0u);
+    }
+}
+
+TEST(InputDialog, TakesAtMost255CharactersAndGivesThemBackOnOkOnly) {
+    {
+        Program host(HostPath(), {"input", "Verzeichnis erstellen", "Name:"}, "");
+        HWND box = host.WaitBox();
+        EXPECT_EQ(Text(box), "Verzeichnis erstellen");
+        EXPECT_EQ(Text(Item(box, ids::kInputPrompt)), "Name:");
+        EXPECT_EQ(Text(Item(box, IDOK)), "OK");
+        EXPECT_EQ(Text(Item(box, IDCANCEL)), "Abbrechen");
+        HWND edit = Item(box, ids::kInputEdit);
+        EXPECT_EQ(Text(edit), "");
+        EXPECT_EQ(Focused(box), edit);
+        // A person typing more than fits: the edit box stops at 255 characters.
+        DWORD_PTR ignored = 0;
+        for (int i = 0; i < 300; ++i) {
+            SendMessageTimeoutA(edit, WM_CHAR, 'x', 1, SMTO_ABORTIFHUNG, 2000, &ignored);
+        }
+        EXPECT_EQ(Text(edit).size(), 255u);
+        Type(edit, "Neu \xC4"
+                   "rger");
+        Answer(box, IDOK);
+        HWND result = host.WaitBox();
+        EXPECT_EQ(Text(Item(result, ids::kBoxText)), "OK:Neu \xC4"
+                                                     "rger");
+        Answer(result, IDOK);
+        EXPECT_EQ(host.WaitExit(), 0u);
+    }
+    {
+        Program host(HostPath(), {"input", "Verzeichnis erstellen", "Name:"}, "");
+        HWND box = host.WaitBox();
+        Type(Item(box, ids::kInputEdit), "Neu");
+        Answer(box, IDCANCEL);
+        HWND result = host.WaitBox();
+        EXPECT_EQ(Text(Item(result, ids::kBoxText)), "Abbrechen");
+        Answer(result, IDOK);
+    }
+}
+
+} // namespace
+} // namespace installer::e2e

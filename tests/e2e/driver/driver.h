@@ -1,0 +1,138 @@
+#pragma once
+
+// Drives a program's windows from another process, as a person would: finds its
+// windows and boxes, reads their texts as bytes, presses buttons, types, clicks tree
+// entries and sends keys. Every wait ends after a timeout with a DriverError that
+// says what was awaited, so that a test fails instead of hanging.
+
+#include "platform/win32/unique_handle.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace installer::e2e {
+
+using namespace std::chrono_literals;
+
+inline constexpr std::chrono::milliseconds kTimeout = 10s;
+
+struct DriverError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Polls `condition` until it holds; raises DriverError naming `what` otherwise.
+void WaitUntil(const std::function<bool()>& condition, std::string_view what,
+               std::chrono::milliseconds timeout = kTimeout);
+
+// A running program; killed when the object goes away, unless it has ended.
+class Program {
+public:
+    Program(const std::string& exe, const std::vector<std::string>& arguments,
+            const std::string& folder);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    DWORD Id() const { return id_; }
+    HANDLE Process() const { return process_.get(); }
+
+    // Its visible top-level window with this caption.
+    HWND WaitWindow(std::string_view caption) const;
+    // Its one visible, enabled dialog or message box (class #32770). Boxes disable
+    // their owners, so only the box the user can act on is found.
+    HWND WaitBox() const;
+    // Its visible top-level windows right now.
+    std::vector<HWND> Windows() const;
+
+    // Waits for the program to end and returns its exit code.
+    DWORD WaitExit(std::chrono::milliseconds timeout = kTimeout);
+
+private:
+    platform::win32::UniqueKernelHandle process_;
+    DWORD id_ = 0;
+};
+
+// The window's text as the bytes the program holds (Windows-1252 stays so).
+std::string Text(HWND window);
+std::string ClassOf(HWND window);
+// The control with this identifier; raises when there is none.
+HWND Item(HWND parent, int id);
+// Waits until the window and its top-level window are enabled, then clicks. A
+// click that opens a box does not return until the box closes, so a send that
+// times out counts as delivered.
+void Press(HWND button);
+// Presses the button `id` of `box` and waits until the box has gone.
+void Answer(HWND box, int id);
+void WaitGone(HWND window);
+// Replaces the edit's text by typing `text` into it, character by character.
+void Type(HWND edit, std::string_view text);
+// A key press (down and up) posted to `window`, through the program's own loop.
+void PostKey(HWND window, WORD key);
+// The close button of a window's caption.
+void PressCloseButton(HWND window);
+// The control with the keyboard focus in the program's thread.
+HWND Focused(HWND anyWindowOfTheThread);
+
+// A tree view in another process. Item texts and places live in the program's
+// memory, so they are read through a buffer allocated there.
+class RemoteTree {
+public:
+    RemoteTree(const Program& program, HWND tree);
+
+    HTREEITEM Top() const;
+    HTREEITEM Selection() const;
+    std::vector<HTREEITEM> Children(HTREEITEM item) const;
+    std::vector<std::string> ChildTexts(HTREEITEM item) const;
+    std::string ItemText(HTREEITEM item) const;
+    bool Expanded(HTREEITEM item) const;
+    // The child with this text; raises when the entry is not there.
+    HTREEITEM Child(HTREEITEM parent, std::string_view text) const;
+
+    // A left click on the entry's name; waits until it is highlighted.
+    void ClickName(HTREEITEM item) const;
+    // A click on the entry's expand button; waits until it is expanded.
+    void ClickExpandButton(HTREEITEM item) const;
+    // From the top entry along the texts, expanding with the buttons where needed.
+    HTREEITEM Open(const std::vector<std::string>& texts) const;
+
+private:
+    RECT ItemRect(HTREEITEM item, bool textOnly) const;
+    UINT HitTest(POINT point) const;
+    void Click(POINT point) const;
+    LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const;
+
+    HANDLE process_;
+    HWND tree_;
+};
+
+// This test's scratch folder C:\installer-tests\<name>\ (ending in a backslash),
+// empty when the test starts and removed with everything in it afterwards.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(std::string_view name);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+void MakeFolders(std::string_view path); // with any missing folders above it
+bool FolderExists(std::string_view path);
+void RemoveTree(std::string_view path);
+// The folder beside the running test program (ending in a backslash).
+std::string ProgramFolder();
+// "Suite.Name" of the running test.
+std::string CurrentTestName();
+
+} // namespace installer::e2e

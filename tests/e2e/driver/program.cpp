@@ -1,0 +1,133 @@
+#include "tests/e2e/driver/driver.h"
+
+#include <thread>
+
+namespace installer::e2e {
+
+void WaitUntil(const std::function<bool()>& condition, std::string_view what,
+               std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            throw DriverError("timed out after " + std::to_string(timeout.count()) +
+                              " ms waiting for " + std::string(what));
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+namespace {
+
+// One argument as the C runtime splits command lines: in quotes, with a quote
+// escaped by a backslash and backslashes doubled where they precede a quote.
+std::string Quoted(const std::string& argument) {
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(2 * backslashes, '\\');
+    return quoted + "\"";
+}
+
+} // namespace
+
+Program::Program(const std::string& exe, const std::vector<std::string>& arguments,
+                 const std::string& folder) {
+    std::string commandLine = Quoted(exe);
+    for (const std::string& argument : arguments) {
+        commandLine += " " + Quoted(argument);
+    }
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &started)) {
+        throw DriverError("cannot start " + commandLine + " (error " +
+                          std::to_string(GetLastError()) + ")");
+    }
+    CloseHandle(started.hThread);
+    process_.reset(started.hProcess);
+    id_ = started.dwProcessId;
+    WaitForInputIdle(started.hProcess, 5000);
+}
+
+Program::~Program() {
+    if (WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process_.get(), 99);
+        WaitForSingleObject(process_.get(), 5000);
+    }
+}
+
+namespace {
+
+struct WindowSearch {
+    DWORD process;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM data) {
+    auto& search = *reinterpret_cast<WindowSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    if (owner == search.process && IsWindowVisible(hwnd)) {
+        search.found.push_back(hwnd);
+    }
+    return TRUE;
+}
+
+} // namespace
+
+std::vector<HWND> Program::Windows() const {
+    WindowSearch search{id_, {}};
+    EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND Program::WaitWindow(std::string_view caption) const {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND hwnd : Windows()) {
+                if (Text(hwnd) == caption) {
+                    found = hwnd;
+                    return true;
+                }
+            }
+            return false;
+        },
+        "a window \"" + std::string(caption) + "\"");
+    return found;
+}
+
+HWND Program::WaitBox() const {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND hwnd : Windows()) {
+                if (ClassOf(hwnd) == "#32770" && IsWindowEnabled(hwnd)) {
+                    found = hwnd;
+                    return true;
+                }
+            }
+            return false;
+        },
+        "a box");
+    return found;
+}
+
+DWORD Program::WaitExit(std::chrono::milliseconds timeout) {
+    WaitUntil([&] { return WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0; },
+              "the program to end", timeout);
+    DWORD code = 0;
+    GetExitCodeProcess(process_.get(), &code);
+    return code;
+}
+
+} // namespace installer::e2e

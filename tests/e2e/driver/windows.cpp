@@ -1,0 +1,109 @@
+#include "tests/e2e/driver/driver.h"
+
+#include <vector>
+
+namespace installer::e2e {
+
+namespace {
+// How long a sent message may take before the program is taken to be busy.
+constexpr UINT kSendTimeout = 2000;
+// A click whose handler opens a box only returns when the box closes.
+constexpr UINT kClickTimeout = 200;
+} // namespace
+
+std::string Text(HWND window) {
+    if (!IsWindow(window)) {
+        return {};
+    }
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeout,
+                             &length)) {
+        if (!IsWindow(window)) {
+            return {}; // it has just closed
+        }
+        throw DriverError("cannot read the text of a " + ClassOf(window) + " window (id " +
+                          std::to_string(GetDlgCtrlID(window)) + ", error " +
+                          std::to_string(GetLastError()) + ")");
+    }
+    std::vector<char> buffer(length + 1);
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutA(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
+                        SMTO_ABORTIFHUNG, kSendTimeout, &copied);
+    return std::string(buffer.data(), copied);
+}
+
+std::string ClassOf(HWND window) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof(name));
+    return name;
+}
+
+HWND Item(HWND parent, int id) {
+    HWND item = GetDlgItem(parent, id);
+    if (item == nullptr) {
+        throw DriverError("no control " + std::to_string(id) + " in \"" + Text(parent) + "\"");
+    }
+    return item;
+}
+
+void Press(HWND button) {
+    WaitUntil(
+        [&] {
+            return IsWindowEnabled(button) && IsWindowEnabled(GetAncestor(button, GA_ROOT)) &&
+                   IsWindowVisible(button);
+        },
+        "button \"" + Text(button) + "\" to be enabled");
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, kClickTimeout, &ignored);
+}
+
+void WaitGone(HWND window) {
+    std::string what = "window \"" + Text(window) + "\" to close";
+    WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, what);
+}
+
+void Answer(HWND box, int id) {
+    Press(Item(box, id));
+    WaitGone(box);
+}
+
+void Type(HWND edit, std::string_view text) {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(edit, EM_SETSEL, 0, -1, SMTO_ABORTIFHUNG, kSendTimeout, &ignored);
+    SendMessageTimeoutA(edit, WM_CHAR, VK_BACK, 0x000E0001, SMTO_ABORTIFHUNG, kSendTimeout,
+                        &ignored);
+    for (char c : text) {
+        SendMessageTimeoutA(edit, WM_CHAR, static_cast<unsigned char>(c), 1, SMTO_ABORTIFHUNG,
+                            kSendTimeout, &ignored);
+    }
+    if (Text(edit) != text) {
+        throw DriverError("typing gave \"" + Text(edit) + "\" instead of \"" + std::string(text) +
+                          "\"");
+    }
+}
+
+void PostKey(HWND window, WORD key) {
+    auto scan = static_cast<LPARAM>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC)) << 16;
+    PostMessageA(window, WM_KEYDOWN, key, 1 | scan);
+    PostMessageA(window, WM_KEYUP, key, 1 | scan | (LPARAM{3} << 30));
+}
+
+void PressCloseButton(HWND window) {
+    PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+HWND Focused(HWND anyWindowOfTheThread) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    DWORD thread = GetWindowThreadProcessId(anyWindowOfTheThread, nullptr);
+    HWND focus = nullptr;
+    WaitUntil(
+        [&] {
+            focus = GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+            return focus != nullptr;
+        },
+        "a focused control");
+    return focus;
+}
+
+} // namespace installer::e2e

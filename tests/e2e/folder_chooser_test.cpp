@@ -1,0 +1,254 @@
+// The folder chooser, driven in a running program: it opens at a path, the user
+// clicks entries, creates folders and closes it; the host then shows ChosenPath.
+
+#include "tests/e2e/e2e_host.h"
+#include "ui/control_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace installer::e2e {
+namespace {
+
+namespace ids = ui::ids;
+
+constexpr char kCaption[] = "Please choose an installation path:";
+
+std::vector<std::string> Components(std::string_view path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start < path.size()) {
+        std::size_t end = std::min(path.find('\\', start), path.size());
+        if (end > start) {
+            parts.emplace_back(path.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return parts;
+}
+
+class FolderChooser : public ::testing::Test {
+protected:
+    FolderChooser() : scratch(CurrentTestName()) {
+        MakeFolders(scratch.Path() + "Ziel\\Unter");
+        MakeFolders(scratch.Path() + "Andere\\Tief");
+        MakeFolders(scratch.Path() + "Beiseite\\Tief");
+    }
+
+    // Starts the host with the chooser opened at `path`.
+    void Open(const std::string& path) {
+        host = std::make_unique<Program>(HostPath(), std::vector<std::string>{"chooser", path},
+                                         scratch.Path());
+        form = host->WaitWindow(kCaption);
+        tree = std::make_unique<RemoteTree>(*host, Item(form, ids::kFolderTree));
+    }
+
+    // The tree entry of a folder below the scratch folder (already shown in the tree).
+    HTREEITEM Entry(std::string_view relative) const {
+        auto parts = Components(scratch.Path());
+        for (auto& part : Components(relative)) {
+            parts.push_back(part);
+        }
+        return tree->Open(parts);
+    }
+
+    // The chooser has closed: the host shows ChosenPath.
+    std::string ChosenPath() {
+        WaitGone(form);
+        HWND box = host->WaitBox();
+        EXPECT_EQ(Text(box), kTitle);
+        std::string chosen = Text(Item(box, ids::kBoxText));
+        Answer(box, IDOK);
+        EXPECT_EQ(host->WaitExit(), 0u);
+        return chosen;
+    }
+
+    std::string InstallInThePath() {
+        Press(Item(form, ids::kFolderInstall));
+        return ChosenPath();
+    }
+
+    // "&Create new folder" with `name` typed into the input dialog.
+    void CreateFolder(std::string_view name) {
+        Press(Item(form, ids::kFolderCreate));
+        HWND input = host->WaitBox();
+        EXPECT_EQ(Text(input), "Verzeichnis erstellen");
+        EXPECT_EQ(Text(Item(input, ids::kInputPrompt)), "Name:");
+        Type(Item(input, ids::kInputEdit), name);
+        Answer(input, IDOK);
+    }
+
+    // The information box a failed creation shows.
+    void ExpectFailureMessage(const std::string& path) {
+        HWND box = host->WaitBox();
+        EXPECT_EQ(Text(box), kTitle);
+        EXPECT_EQ(Text(Item(box, ids::kBoxText)), "Konnte " + path + " nicht erstellen!");
+        Answer(box, IDOK);
+    }
+
+    ScratchFolder scratch;
+    std::unique_ptr<Program> host;
+    HWND form = nullptr;
+    std::unique_ptr<RemoteTree> tree;
+};
+
+TEST_F(FolderChooser, OpensAtAnExistingPathWithThatFolderSelectedAndNothingListedAhead) {
+    // Matched without regard to case; SelectedPath then carries the folder's own case.
+    Open(scratch.Path() + "ZIEL");
+    EXPECT_EQ(Text(Item(form, ids::kFolderInstall)), "&Install in the path");
+    EXPECT_EQ(Text(Item(form, ids::kFolderCreate)), "&Create new folder");
+    RECT client{};
+    GetClientRect(form, &client);
+    EXPECT_EQ(client.right, 266);
+    EXPECT_EQ(client.bottom, 337);
+
+    HTREEITEM selected = tree->Selection();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(tree->ItemText(selected), "Ziel");
+    EXPECT_TRUE(tree->Expanded(selected));
+    EXPECT_EQ(tree->ChildTexts(selected), (std::vector<std::string>{"Unter"}));
+    EXPECT_EQ(tree->ItemText(tree->Top()), "Drives");
+
+    // Beside the path, folders are shown but not read: their children are unknown.
+    HTREEITEM scratchEntry = TreeView_GetParent(Item(form, ids::kFolderTree), selected);
+    EXPECT_EQ(tree->ChildTexts(scratchEntry),
+              (std::vector<std::string>{"Andere", "Beiseite", "Ziel"}));
+    EXPECT_TRUE(tree->Children(tree->Child(scratchEntry, "Andere")).empty());
+    for (HTREEITEM drive : tree->Children(tree->Top())) {
+        if (tree->ItemText(drive) != "C:") {
+            EXPECT_TRUE(tree->Children(drive).empty()) << tree->ItemText(drive);
+        }
+    }
+
+    PressCloseButton(form);
+    EXPECT_EQ(ChosenPath(), scratch.Path() + "Ziel\\");
+}
+
+TEST_F(FolderChooser, AtAMissingPathKeepsTheInitialValueAndHighlightsNothing) {
+    Open(scratch.Path() + "Fehlt");
+    EXPECT_EQ(tree->Selection(), nullptr);
+    EXPECT_FALSE(tree->Expanded(tree->Top()));
+    PressCloseButton(form);
+    EXPECT_EQ(ChosenPath(), "C:\\");
+}
+
+TEST_F(FolderChooser, AClickOnAnEntrySelectsItsPathWithoutABackslash) {
+    struct Case {
+        std::vector<std::string> entry; // from the top entry
+        std::string chosen;
+    } cases[] = {
+        {{"C:"}, "C:\\"},
+        {{}, "Drives"},
+        {Components(scratch.Path() + "Andere"), scratch.Path() + "Andere"},
+        {Components(scratch.Path() + "Andere\\Tief"), scratch.Path() + "Andere\\Tief"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        Open(scratch.Path() + "Ziel");
+        tree->ClickName(tree->Open(c.entry));
+        EXPECT_EQ(InstallInThePath(), c.chosen);
+    }
+}
+
+TEST_F(FolderChooser, ArrowKeysMoveTheHighlightOnlyAndEnterSelects) {
+    Open(scratch.Path() + "Ziel");
+    HWND treeWindow = Item(form, ids::kFolderTree);
+    HTREEITEM ziel = tree->Selection();
+    // "Beiseite" was never expanded, so it is the entry above "Ziel".
+    PostKey(treeWindow, VK_UP);
+    WaitUntil([&] { return tree->Selection() != ziel; }, "the highlight to move up");
+    EXPECT_EQ(tree->ItemText(tree->Selection()), "Beiseite");
+    EXPECT_EQ(InstallInThePath(), scratch.Path() + "Ziel\\");
+
+    Open(scratch.Path() + "Ziel");
+    treeWindow = Item(form, ids::kFolderTree);
+    ziel = tree->Selection();
+    PostKey(treeWindow, VK_UP);
+    WaitUntil([&] { return tree->Selection() != ziel; }, "the highlight to move up");
+    PostKey(treeWindow, VK_RETURN);
+    // Enter stays in the tree: the chooser is still open.
+    Sleep(200);
+    EXPECT_TRUE(IsWindowVisible(form));
+    EXPECT_EQ(InstallInThePath(), scratch.Path() + "Beiseite");
+}
+
+TEST_F(FolderChooser, TheCloseButtonGivesBackThePathFromWhenItOpened) {
+    Open(scratch.Path() + "Ziel");
+    tree->ClickName(Entry("Andere"));
+    tree->ClickName(tree->Top());
+    PressCloseButton(form);
+    EXPECT_EQ(ChosenPath(), scratch.Path() + "Ziel\\");
+}
+
+TEST_F(FolderChooser, CreatingANewFolderSelectsIt) {
+    Open(scratch.Path() + "Ziel");
+    CreateFolder("Neu");
+    WaitUntil(
+        [&] { return tree->Selection() != nullptr && tree->ItemText(tree->Selection()) == "Neu"; },
+        "the new folder to be selected");
+    EXPECT_TRUE(FolderExists(scratch.Path() + "Ziel\\Neu"));
+    EXPECT_EQ(tree->ChildTexts(TreeView_GetParent(Item(form, ids::kFolderTree), tree->Selection())),
+              (std::vector<std::string>{"Neu", "Unter"}));
+    EXPECT_EQ(InstallInThePath(), scratch.Path() + "Ziel\\Neu\\");
+}
+
+TEST_F(FolderChooser, CreatingAnExistingFolderFailsAndOpensIt) {
+    Open(scratch.Path() + "Ziel");
+    CreateFolder("Unter");
+    ExpectFailureMessage(scratch.Path() + "Ziel\\Unter");
+    WaitUntil(
+        [&] {
+            return tree->Selection() != nullptr && tree->ItemText(tree->Selection()) == "Unter";
+        },
+        "the existing folder to be selected");
+    EXPECT_EQ(InstallInThePath(), scratch.Path() + "Ziel\\Unter\\");
+}
+
+TEST_F(FolderChooser, NestedOrEmptyNamesFailWithTheMessage) {
+    struct Case {
+        const char* name;
+        std::string tried;
+        bool collapsed; // the tried path does not exist: the tree is left at its top entry
+    } cases[] = {
+        {"a\\b", scratch.Path() + "Ziel\\a\\b", true},
+        {"", scratch.Path() + "Ziel\\", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(scratch.Path() + "Ziel");
+        CreateFolder(c.name);
+        ExpectFailureMessage(c.tried);
+        EXPECT_FALSE(FolderExists(scratch.Path() + "Ziel\\a"));
+        if (c.collapsed) {
+            EXPECT_EQ(tree->Selection(), nullptr);
+            EXPECT_FALSE(tree->Expanded(tree->Top()));
+        } else {
+            EXPECT_EQ(tree->ItemText(tree->Selection()), "Ziel");
+        }
+        // The selected path is kept either way.
+        EXPECT_EQ(InstallInThePath(), scratch.Path() + "Ziel\\");
+    }
+}
+
+TEST_F(FolderChooser, AbbrechenCreatesNothing) {
+    Open(scratch.Path() + "Ziel");
+    Press(Item(form, ids::kFolderCreate));
+    HWND input = host->WaitBox();
+    Type(Item(input, ids::kInputEdit), "Neu");
+    Answer(input, IDCANCEL);
+    EXPECT_FALSE(FolderExists(scratch.Path() + "Ziel\\Neu"));
+    EXPECT_EQ(tree->ItemText(tree->Selection()), "Ziel");
+    EXPECT_EQ(InstallInThePath(), scratch.Path() + "Ziel\\");
+}
+
+TEST_F(FolderChooser, CreatingBelowTheTopEntryFailsWithTheMessage) {
+    Open(scratch.Path() + "Ziel");
+    tree->ClickName(tree->Top());
+    CreateFolder("Neu");
+    ExpectFailureMessage("Drives\\Neu");
+    EXPECT_EQ(InstallInThePath(), "Drives");
+}
+
+} // namespace
+} // namespace installer::e2e

@@ -1,0 +1,94 @@
+// A stand-in for the main window until it exists: shows the folder chooser and the
+// toolkit's boxes so that the end-to-end tests can drive them.
+//
+//   folder_host chooser PATH   creates the chooser at PATH, shows it as the main
+//                              window's "Search..." does, then shows ChosenPath in
+//                              an information box
+//   folder_host raise TEXT...  a window whose button raises each TEXT in turn
+//   folder_host confirm TEXT   the confirmation box, then "Ja" or "Nein"
+//   folder_host input CAPTION PROMPT   the input dialog, then the typed text
+
+#include "common/error.h"
+#include "platform/win32/win32_system.h"
+#include "ui/install_folder.h"
+#include "ui/toolkit/application.h"
+#include "ui/toolkit/boxes.h"
+#include "ui/toolkit/controls.h"
+#include "ui/toolkit/form.h"
+
+#include <objbase.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace installer;
+
+constexpr int kRaiseButton = 500;
+
+class RaiseForm : public ui::Form {
+public:
+    explicit RaiseForm(std::vector<std::string> texts) : texts_(std::move(texts)) {
+        Create({.caption = "Raise", .clientWidth = 200, .clientHeight = 60, .centred = true});
+    }
+
+private:
+    void OnCreate() override {
+        button_.Create({.parent = Handle(),
+                        .id = kRaiseButton,
+                        .left = 10,
+                        .top = 10,
+                        .width = 180,
+                        .height = 25,
+                        .text = "Raise"});
+        button_.onClicked = [this] {
+            std::string text = texts_.at(next_ % texts_.size());
+            ++next_;
+            throw Error(text);
+        };
+    }
+
+    ui::Button button_;
+    std::vector<std::string> texts_;
+    std::size_t next_ = 0;
+};
+
+int Run(const std::vector<std::string>& args) {
+    ui::Application application;
+    platform::win32::Win32System system;
+    const std::string mode = args.empty() ? "" : args[0];
+    if (mode == "chooser" && args.size() == 2) {
+        ui::TFolderForm folderForm(system, args[1]);
+        // As the main window's "Search..." button does.
+        folderForm.ChosenPath = folderForm.DirTree.SelectedPath();
+        folderForm.ShowModal();
+        ui::Inform(folderForm.ChosenPath);
+        return 0;
+    }
+    if (mode == "raise" && args.size() >= 2) {
+        RaiseForm form({args.begin() + 1, args.end()});
+        application.SetMainForm(form);
+        form.Show();
+        return application.Run();
+    }
+    if (mode == "confirm" && args.size() == 2) {
+        ui::Inform(ui::Confirm(args[1]) ? "Ja" : "Nein");
+        return 0;
+    }
+    if (mode == "input" && args.size() == 3) {
+        auto answer = ui::AskText(args[1], args[2], "");
+        ui::Inform(answer ? "OK:" + *answer : "Abbrechen");
+        return 0;
+    }
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CoInitialize(nullptr);
+    int result = Run({argv + 1, argv + argc});
+    CoUninitialize();
+    return result;
+}

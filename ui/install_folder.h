@@ -1,0 +1,37 @@
+#pragma once
+
+// The folder chooser: a tree of the machine's drives and folders, a button that
+// takes the selected folder and one that creates a new folder below it. The main
+// window sets ChosenPath, shows the chooser modally and reads ChosenPath back.
+
+#include "platform/system.h"
+#include "ui/toolkit/controls.h"
+#include "ui/toolkit/folder_tree.h"
+#include "ui/toolkit/form.h"
+
+#include <string>
+#include <string_view>
+
+namespace installer::ui {
+
+class TFolderForm : public Form {
+public:
+    // Created once, hidden; opens its tree at `startPath` (the main window's path
+    // box text at that moment).
+    TFolderForm(platform::System& system, std::string_view startPath);
+
+    FolderTree DirTree;
+    ui::Button Button1;
+    ui::Button Button;
+    std::string ChosenPath;
+
+private:
+    void OnCreate() override;
+    void Button1Click();
+    void ButtonClick();
+
+    platform::System& system_;
+    std::string startPath_;
+};
+
+} // namespace installer::ui

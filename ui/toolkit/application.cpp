@@ -1,0 +1,79 @@
+#include "ui/toolkit/application.h"
+
+#include "common/texts.h"
+#include "ui/toolkit/form.h"
+
+#include <commctrl.h>
+
+#include <stdexcept>
+
+namespace installer::ui {
+
+namespace {
+Application* current = nullptr;
+}
+
+Application::Application()
+    : instance_(GetModuleHandleA(nullptr)), title_(texts::kApplicationTitle) {
+    if (current != nullptr) {
+        throw std::logic_error("one application object per process");
+    }
+    current = this;
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    font_.reset(CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                            DEFAULT_PITCH | FF_SWISS, "MS Sans Serif"));
+}
+
+Application::~Application() {
+    current = nullptr;
+}
+
+Application& Application::Current() {
+    if (current == nullptr) {
+        throw std::logic_error("no application object");
+    }
+    return *current;
+}
+
+HWND Application::BoxOwner() const {
+    return GetActiveWindow();
+}
+
+int Application::Run() {
+    while (HandleOneMessage()) {
+    }
+    return exitCode_;
+}
+
+void Application::Terminate() {
+    if (!terminated_) {
+        terminated_ = true;
+        PostQuitMessage(0);
+    }
+}
+
+bool Application::HandleOneMessage() {
+    if (terminated_) {
+        return false;
+    }
+    MSG message;
+    int got = GetMessageA(&message, nullptr, 0, 0);
+    if (got <= 0) {
+        // WM_QUIT (or a broken queue) ends every loop, the outer one included.
+        terminated_ = true;
+        exitCode_ = got == 0 ? static_cast<int>(message.wParam) : 1;
+        return false;
+    }
+    // Keyboard navigation happens inside the form the message is for.
+    HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (root != nullptr && Form::FromHandle(root) != nullptr && IsDialogMessageA(root, &message)) {
+        return true;
+    }
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+    return true;
+}
+
+} // namespace installer::ui

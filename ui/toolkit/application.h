@@ -1,0 +1,65 @@
+#pragma once
+
+// The application object: one per process. It owns what every window shares (the
+// default font), runs the message loop with keyboard navigation (Tab between
+// controls, Enter for the default button, Esc for the cancel button, Alt+letter for
+// a control's mnemonic) and the nested loops of modal windows.
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace installer::ui {
+
+class Form;
+
+class Application {
+public:
+    Application();
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The one application object; the toolkit needs it for the title and font.
+    static Application& Current();
+
+    HINSTANCE Instance() const { return instance_; }
+    // Shown as the caption of the information and error boxes.
+    const std::string& Title() const { return title_; }
+    // MS Sans Serif, 11 pixels: the default font of forms and boxes.
+    HFONT DefaultFont() const { return font_.get(); }
+
+    // The window the boxes belong to: the active window of this thread, if any.
+    HWND BoxOwner() const;
+
+    // The main window: closing it ends Run.
+    void SetMainForm(Form& form) { mainForm_ = &form; }
+    Form* MainForm() const { return mainForm_; }
+
+    // Runs the message loop until the application is asked to end.
+    int Run();
+    // Asks the message loop to end; loops of modal windows end too.
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    // One round of the loop for a modal window: waits for a message and handles it.
+    // Returns false once the application is ending.
+    bool HandleOneMessage();
+
+private:
+    struct FontDeleter {
+        void operator()(HFONT font) const { DeleteObject(font); }
+    };
+
+    HINSTANCE instance_;
+    std::string title_;
+    std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> font_;
+    Form* mainForm_ = nullptr;
+    bool terminated_ = false;
+    int exitCode_ = 0;
+};
+
+} // namespace installer::ui

@@ -1,0 +1,234 @@
+#include "ui/toolkit/folder_tree.h"
+
+#include "ui/toolkit/guard.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
+
+namespace installer::ui {
+
+namespace {
+
+constexpr int kIndent = 19;
+
+// The index of a path's small icon in the system image list; with `attributesOnly`
+// the path need not exist (the icon of any folder).
+int SystemIcon(const char* path, bool attributesOnly, UINT extra = 0) {
+    SHFILEINFOA info{};
+    UINT flags = SHGFI_SYSICONINDEX | SHGFI_SMALLICON | extra;
+    if (attributesOnly) {
+        flags |= SHGFI_USEFILEATTRIBUTES;
+    }
+    SHGetFileInfoA(path, FILE_ATTRIBUTE_DIRECTORY, &info, sizeof(info), flags);
+    return info.iIcon;
+}
+
+int ComputerIcon() {
+    PIDLIST_ABSOLUTE computer = nullptr;
+    if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer))) {
+        return 0;
+    }
+    SHFILEINFOA info{};
+    SHGetFileInfoA(reinterpret_cast<const char*>(computer), 0, &info, sizeof(info),
+                   SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+    CoTaskMemFree(computer);
+    return info.iIcon;
+}
+
+} // namespace
+
+FolderTree::FolderTree(platform::System& system, std::string initialSelectedPath)
+    : model_(system, std::move(initialSelectedPath)) {}
+
+void FolderTree::Create(const ControlArgs& args) {
+    CreateWindowed(WC_TREEVIEWA, WS_TABSTOP | TVS_HASBUTTONS | TVS_SHOWSELALWAYS, WS_EX_CLIENTEDGE,
+                   args);
+    SetWindowSubclass(Handle(), &FolderTree::TreeProc, 0, reinterpret_cast<DWORD_PTR>(this));
+
+    SHFILEINFOA info{};
+    // The system's image list is shared by every program: the tree must not own it.
+    auto images = reinterpret_cast<HIMAGELIST>(
+        SHGetFileInfoA("folder", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof(info),
+                       SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES));
+    TreeView_SetImageList(Handle(), images, TVSIL_NORMAL);
+    folderIcon_ = SystemIcon("folder", true);
+    openFolderIcon_ = SystemIcon("folder", true, SHGFI_OPENICON);
+    computerIcon_ = ComputerIcon();
+    TreeView_SetIndent(Handle(), kIndent);
+    Reload();
+}
+
+int FolderTree::IconOf(const Entry& entry, bool open) {
+    switch (entry.kind) {
+    case FolderModel::Kind::Computer:
+        return computerIcon_;
+    case FolderModel::Kind::Drive:
+        return SystemIcon(entry.path.c_str(), false);
+    case FolderModel::Kind::Folder:
+        break;
+    }
+    return open ? openFolderIcon_ : folderIcon_;
+}
+
+HTREEITEM FolderTree::Insert(HTREEITEM parent, Entry& entry) {
+    TVINSERTSTRUCTA insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = TVI_LAST; // the model keeps its entries sorted
+    insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    insert.item.pszText = entry.text.data();
+    insert.item.lParam = reinterpret_cast<LPARAM>(&entry);
+    // Whether a folder has subfolders is only known once it is expanded: until then
+    // every entry offers to expand, so that nothing is read ahead.
+    insert.item.cChildren = entry.listed && entry.children.empty() ? 0 : 1;
+    insert.item.iImage = IconOf(entry, false);
+    insert.item.iSelectedImage = IconOf(entry, true);
+    auto item = reinterpret_cast<HTREEITEM>(
+        SendMessageA(Handle(), TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+    items_[&entry] = item;
+    return item;
+}
+
+FolderTree::Entry* FolderTree::EntryOf(HTREEITEM item) const {
+    TVITEMA data{};
+    data.mask = TVIF_PARAM | TVIF_HANDLE;
+    data.hItem = item;
+    if (item == nullptr ||
+        !SendMessageA(Handle(), TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data))) {
+        return nullptr;
+    }
+    return reinterpret_cast<Entry*>(data.lParam);
+}
+
+void FolderTree::ShowChildren(Entry& entry) {
+    HTREEITEM item = items_.at(&entry);
+    if (TreeView_GetChild(Handle(), item) != nullptr) {
+        return;
+    }
+    model_.List(entry);
+    if (entry.children.empty()) {
+        TVITEMA data{};
+        data.mask = TVIF_CHILDREN | TVIF_HANDLE;
+        data.hItem = item;
+        data.cChildren = 0;
+        SendMessageA(Handle(), TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&data));
+        return;
+    }
+    SendMessageA(Handle(), WM_SETREDRAW, FALSE, 0);
+    for (auto& child : entry.children) {
+        Insert(item, *child);
+    }
+    SendMessageA(Handle(), WM_SETREDRAW, TRUE, 0);
+}
+
+void FolderTree::Expand(Entry& entry) {
+    ShowChildren(entry);
+    TreeView_Expand(Handle(), items_.at(&entry), TVE_EXPAND);
+}
+
+void FolderTree::CollapseAll(HTREEITEM item) {
+    for (HTREEITEM child = TreeView_GetChild(Handle(), item); child != nullptr;
+         child = TreeView_GetNextSibling(Handle(), child)) {
+        CollapseAll(child);
+    }
+    if (item != TVI_ROOT &&
+        (TreeView_GetItemState(Handle(), item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0) {
+        TreeView_Expand(Handle(), item, TVE_COLLAPSE);
+    }
+}
+
+void FolderTree::Reload() {
+    // Items go before the entries they point to.
+    TreeView_DeleteAllItems(Handle());
+    items_.clear();
+    model_.Reload();
+    Insert(TVI_ROOT, model_.Top());
+}
+
+void FolderTree::OpenPath(std::string_view path) {
+    auto walked = model_.OpenAt(path);
+    if (walked.empty()) {
+        return;
+    }
+    CollapseAll(TVI_ROOT);
+    for (Entry* entry : walked) {
+        Expand(*entry);
+    }
+    if (walked.back() != &model_.Top()) {
+        HTREEITEM last = items_.at(walked.back());
+        TreeView_SelectItem(Handle(), last);
+        TreeView_EnsureVisible(Handle(), last);
+    }
+}
+
+LRESULT FolderTree::OnNotify(NMHDR& header) {
+    if (header.code == TVN_ITEMEXPANDINGA || header.code == TVN_ITEMEXPANDINGW) {
+        auto& change = reinterpret_cast<NMTREEVIEWA&>(header);
+        if ((change.action & TVE_EXPAND) != 0) {
+            if (Entry* entry = EntryOf(change.itemNew.hItem)) {
+                ShowChildren(*entry);
+            }
+        }
+    }
+    return 0;
+}
+
+LRESULT CALLBACK FolderTree::TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR, DWORD_PTR self) {
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(hwnd, &FolderTree::TreeProc, 0);
+        return DefSubclassProc(hwnd, message, wParam, lParam);
+    }
+    return Guarded(LRESULT{0}, [&] {
+        return reinterpret_cast<FolderTree*>(self)->HandleTreeMessage(message, wParam, lParam);
+    });
+}
+
+LRESULT FolderTree::HandleTreeMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_LBUTTONDOWN: {
+        TVHITTESTINFO hit{};
+        hit.pt = POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        HTREEITEM item = TreeView_HitTest(Handle(), &hit);
+        if (item != nullptr && (hit.flags & (TVHT_ONITEMICON | TVHT_ONITEMLABEL)) != 0) {
+            if (Entry* entry = EntryOf(item)) {
+                model_.Choose(*entry);
+            }
+        }
+        break;
+    }
+    case WM_GETDLGCODE:
+        // Enter belongs to the tree, not to the form's default button.
+        if (auto* key = reinterpret_cast<MSG*>(lParam);
+            key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_RETURN) {
+            return DLGC_WANTALLKEYS;
+        }
+        break;
+    case WM_KEYDOWN:
+        if (wParam == VK_RETURN) {
+            if (Entry* entry = EntryOf(TreeView_GetSelection(Handle()))) {
+                model_.Choose(*entry);
+            }
+            return 0;
+        }
+        break;
+    case WM_SETFOCUS:
+        // The tree control highlights its first entry when it gets the focus with
+        // nothing highlighted; ours stays without a highlight until the user moves it.
+        if (TreeView_GetSelection(Handle()) == nullptr) {
+            LRESULT result = DefSubclassProc(Handle(), message, wParam, lParam);
+            TreeView_SelectItem(Handle(), nullptr);
+            return result;
+        }
+        break;
+    case WM_CHAR:
+        if (wParam == '\r') {
+            return 0; // already handled as a key press; the tree would only beep
+        }
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(Handle(), message, wParam, lParam);
+}
+
+} // namespace installer::ui

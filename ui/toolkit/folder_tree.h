@@ -1,0 +1,57 @@
+#pragma once
+
+// The folder tree: the computer, its drives and their folders, with the system's
+// icons. It shows a FolderModel; a folder's children are read when its entry is
+// expanded, never ahead. SelectedPath follows the model's rules: a left click on an
+// entry's icon or name, or Enter, selects that entry's path; moving the highlight
+// with the arrow keys does not.
+
+#include "platform/system.h"
+#include "ui/toolkit/controls.h"
+#include "ui/toolkit/folder_model.h"
+
+#include <commctrl.h>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace installer::ui {
+
+class FolderTree : public Control {
+public:
+    FolderTree(platform::System& system, std::string initialSelectedPath);
+
+    void Create(const ControlArgs& args);
+
+    const std::string& SelectedPath() const { return model_.SelectedPath(); }
+    // Collapses the tree and expands it along `path`; see FolderModel::OpenAt.
+    void OpenPath(std::string_view path);
+    // Rebuilds the tree from the drives: only the top entry, nothing highlighted.
+    void Reload();
+
+    LRESULT OnNotify(NMHDR& header) override;
+
+private:
+    using Entry = FolderModel::Entry;
+
+    static LRESULT CALLBACK TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR id, DWORD_PTR self);
+    LRESULT HandleTreeMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    HTREEITEM Insert(HTREEITEM parent, Entry& entry);
+    // Puts the entry's children into the tree, reading them first if needed.
+    void ShowChildren(Entry& entry);
+    void Expand(Entry& entry);
+    void CollapseAll(HTREEITEM item);
+    Entry* EntryOf(HTREEITEM item) const;
+    int IconOf(const Entry& entry, bool open);
+
+    FolderModel model_;
+    std::unordered_map<const Entry*, HTREEITEM> items_;
+    int folderIcon_ = 0;
+    int openFolderIcon_ = 0;
+    int computerIcon_ = 0;
+};
+
+} // namespace installer::ui

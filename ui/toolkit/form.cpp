@@ -1,0 +1,219 @@
+#include "ui/toolkit/form.h"
+
+#include "ui/toolkit/application.h"
+#include "ui/toolkit/controls.h"
+#include "ui/toolkit/guard.h"
+
+#include <string>
+#include <vector>
+
+namespace installer::ui {
+
+namespace {
+
+constexpr char kClassName[] = "ZandorikForm";
+
+ATOM RegisterFormClass(WNDPROC procedure) {
+    static ATOM atom = [&] {
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = procedure;
+        windowClass.hInstance = Application::Current().Instance();
+        windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        windowClass.lpszClassName = kClassName;
+        return RegisterClassExA(&windowClass);
+    }();
+    return atom;
+}
+
+struct DisabledWindows {
+    HWND keep;
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK DisableOther(HWND hwnd, LPARAM data) {
+    auto& disabled = *reinterpret_cast<DisabledWindows*>(data);
+    if (hwnd != disabled.keep && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
+        EnableWindow(hwnd, FALSE);
+        disabled.windows.push_back(hwnd);
+    }
+    return TRUE;
+}
+
+} // namespace
+
+Form::~Form() {
+    if (hwnd_ != nullptr) {
+        DestroyWindow(hwnd_);
+    }
+}
+
+Form* Form::FromHandle(HWND hwnd) {
+    char name[sizeof(kClassName) + 1] = {};
+    if (GetClassNameA(hwnd, name, sizeof(name)) == 0 || std::string_view(name) != kClassName) {
+        return nullptr;
+    }
+    return reinterpret_cast<Form*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+}
+
+void Form::Create(const FormArgs& args) {
+    RegisterFormClass(&Form::WindowProc);
+    RECT frame{0, 0, args.clientWidth, args.clientHeight};
+    AdjustWindowRectEx(&frame, args.style, FALSE, args.exStyle);
+    int width = frame.right - frame.left;
+    int height = frame.bottom - frame.top;
+    int left = args.left;
+    int top = args.top;
+    if (args.centred) {
+        left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+        top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    }
+    std::string caption(args.caption);
+    // WS_EX_CONTROLPARENT lets Tab move between our controls.
+    CreateWindowExA(args.exStyle | WS_EX_CONTROLPARENT, kClassName, caption.c_str(), args.style,
+                    left, top, width, height, nullptr, nullptr, Application::Current().Instance(),
+                    this);
+}
+
+void Form::Show() {
+    ShowWindow(hwnd_, SW_SHOW);
+    SetForegroundWindow(hwnd_);
+}
+
+void Form::Hide() {
+    ShowWindow(hwnd_, SW_HIDE);
+}
+
+int Form::ShowModal() {
+    Application& application = Application::Current();
+    HWND previous = GetActiveWindow();
+    DisabledWindows disabled{hwnd_, {}};
+    EnumThreadWindows(GetCurrentThreadId(), &DisableOther, reinterpret_cast<LPARAM>(&disabled));
+
+    modal_ = true;
+    modalEnded_ = false;
+    modalResult_ = 0;
+    Show();
+    while (!modalEnded_ && application.HandleOneMessage()) {
+    }
+    if (!modalEnded_) {
+        modalResult_ = IDCANCEL;
+    }
+    modal_ = false;
+
+    // Enable the others before hiding, so that Windows can activate one of them.
+    for (HWND hwnd : disabled.windows) {
+        EnableWindow(hwnd, TRUE);
+    }
+    Hide();
+    if (previous != nullptr && IsWindow(previous)) {
+        SetActiveWindow(previous);
+    }
+    return modalResult_;
+}
+
+void Form::EndModal(int result) {
+    modalResult_ = result;
+    modalEnded_ = true;
+    // The loop may be waiting inside GetMessage while this runs in a sent message;
+    // a posted message makes it look at the flag again.
+    PostMessageA(hwnd_, WM_NULL, 0, 0);
+}
+
+void Form::Close() {
+    if (!OnCloseQuery()) {
+        return;
+    }
+    if (modal_) {
+        EndModal(IDCANCEL);
+    } else if (Application::Current().MainForm() == this) {
+        Hide();
+        Application::Current().Terminate();
+    } else {
+        Hide();
+    }
+}
+
+bool Form::OnMessage(UINT, WPARAM, LPARAM, LRESULT&) {
+    return false;
+}
+
+void Form::PressButton(int id) {
+    HWND button = GetDlgItem(hwnd_, id);
+    if (button != nullptr && IsWindowEnabled(button)) {
+        if (auto* control = Control::FromHandle(button)) {
+            control->OnCommand(BN_CLICKED);
+        }
+    }
+}
+
+LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        form->hwnd_ = hwnd;
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (form == nullptr) {
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+        form->hwnd_ = nullptr;
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+    return Guarded(LRESULT{0}, [&] { return form->HandleMessage(message, wParam, lParam); });
+}
+
+LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (OnMessage(message, wParam, lParam, result)) {
+        return result;
+    }
+    switch (message) {
+    case WM_CREATE:
+        OnCreate();
+        return 0;
+    case WM_COMMAND: {
+        auto control = reinterpret_cast<HWND>(lParam);
+        int id = LOWORD(wParam);
+        if (auto* wrapper = control != nullptr ? Control::FromHandle(control) : nullptr) {
+            wrapper->OnCommand(HIWORD(wParam));
+        } else if (id == IDOK && defaultId_ != 0) {
+            PressButton(defaultId_);
+        } else if (id == IDCANCEL && cancelId_ != 0) {
+            PressButton(cancelId_);
+        }
+        return 0;
+    }
+    case WM_NOTIFY: {
+        auto& header = *reinterpret_cast<NMHDR*>(lParam);
+        if (auto* wrapper = Control::FromHandle(header.hwndFrom)) {
+            return wrapper->OnNotify(header);
+        }
+        return 0;
+    }
+    case DM_GETDEFID:
+        return defaultId_ != 0 ? MAKELRESULT(defaultId_, DC_HASDEFID) : 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            lastFocus_ = GetFocus();
+        } else {
+            HWND focus = lastFocus_ != nullptr && IsChild(hwnd_, lastFocus_)
+                             ? lastFocus_
+                             : GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+            if (focus != nullptr) {
+                SetFocus(focus);
+            }
+        }
+        return 0;
+    case WM_CLOSE:
+        Close();
+        return 0;
+    default:
+        return DefWindowProcA(hwnd_, message, wParam, lParam);
+    }
+}
+
+} // namespace installer::ui

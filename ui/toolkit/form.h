@@ -1,0 +1,80 @@
+#pragma once
+
+// The base of every window of the program. One static window procedure finds the
+// form from the window (stored at WM_NCCREATE) and calls its member handlers, each
+// inside the error guard. A form can be shown modally: other windows of the thread
+// are disabled and a nested message loop runs until the form ends its modal state.
+
+#include <windows.h>
+
+#include <string_view>
+
+namespace installer::ui {
+
+class Control;
+
+struct FormArgs {
+    std::string_view caption;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    int left = CW_USEDEFAULT; // screen position of the window; ignored when centred
+    int top = CW_USEDEFAULT;
+    bool centred = false;
+    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    DWORD exStyle = 0;
+};
+
+class Form {
+public:
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    HWND Handle() const { return hwnd_; }
+    // The form of a window of ours, or null for any other window.
+    static Form* FromHandle(HWND hwnd);
+
+    void Show();
+    void Hide();
+    // Shows the form modally and returns its modal result once it ends (IDCANCEL
+    // when it is closed with the close button or the application ends).
+    int ShowModal();
+    bool IsModal() const { return modal_; }
+    // Ends the modal state with `result`; the form is hidden afterwards.
+    void EndModal(int result);
+    // As the close button: modal forms end with IDCANCEL, the main form ends the
+    // application, any other form is hidden.
+    void Close();
+
+protected:
+    Form() = default;
+    // Creates the window; call from the derived constructor so that OnCreate reaches
+    // the derived form.
+    void Create(const FormArgs& args);
+
+    // Enter presses the default button and Esc the cancel button.
+    void SetDefaultButton(int id) { defaultId_ = id; }
+    void SetCancelButton(int id) { cancelId_ = id; }
+
+    virtual void OnCreate() {}
+    // Return false to keep the form open.
+    virtual bool OnCloseQuery() { return true; }
+    // Anything a derived form wants beyond the common handling; return true with
+    // `result` set when the message was handled.
+    virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void PressButton(int id);
+
+    HWND hwnd_ = nullptr;
+    HWND lastFocus_ = nullptr;
+    int defaultId_ = 0;
+    int cancelId_ = 0;
+    bool modal_ = false;
+    bool modalEnded_ = false;
+    int modalResult_ = 0;
+};
+
+} // namespace installer::ui

@@ -1,0 +1,43 @@
+#pragma once
+
+// Every handler runs inside Guarded: an error raised by the engine or the toolkit is
+// shown in the error box and the handler ends there, so that no exception unwinds
+// through Windows' own frames (window and dialog procedures are called from system
+// code, which cannot pass an exception on).
+
+#include "common/error.h"
+#include "common/texts.h"
+
+#include <exception>
+#include <string_view>
+#include <utility>
+
+namespace installer::ui {
+
+// The error box: the text with a full stop appended unless it already ends in one,
+// the stop icon, one OK button and the application title as caption.
+void ShowErrorBox(std::string_view text) noexcept;
+
+// Runs `handler`; when it raises, shows the error box and returns `fallback`.
+template <typename Result, typename Handler>
+Result Guarded(Result fallback, Handler&& handler) noexcept {
+    try {
+        return std::forward<Handler>(handler)();
+    } catch (const Error& error) {
+        ShowErrorBox(error.Text());
+    } catch (const std::exception& error) {
+        ShowErrorBox(error.what());
+    } catch (...) {
+        ShowErrorBox(texts::kUnknownError);
+    }
+    return fallback;
+}
+
+template <typename Handler> void Guarded(Handler&& handler) noexcept {
+    Guarded(0, [&] {
+        std::forward<Handler>(handler)();
+        return 0;
+    });
+}
+
+} // namespace installer::ui

@@ -107,6 +107,7 @@ TEST_P(RegistryContract, OpenWithCreateMakesEveryLevelBelowTheChosenRoot) {
 
     EXPECT_TRUE(world->RegistryKeyExists(GetParam(), Key("\\Zandorik\\Version")));
     EXPECT_TRUE(registry->OpenKey(Key("\\ZANDORIK\\version"), false));
+    EXPECT_TRUE(registry->OpenKey("\\" + Key("\\Zandorik"), false)); // leading backslash
     ASSERT_TRUE(registry->OpenKey(Key("\\\xC4nderung"), true));
     EXPECT_TRUE(registry->OpenKey(Key("\\\xE4nderung"), false));
     EXPECT_EQ(world->RegistryString(GetParam(), Key("\\Zandorik\\Version"), "Pfad"),
@@ -318,6 +319,13 @@ INSTANTIATE_TEST_SUITE_P(Targets, CopyFile,
                                            CopyCase{"existing_flag_off", true, false, true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+TEST_F(PlatformContract, CopyOntoItself) {
+    world->PutFile(InScratch("Selbst.dat"), "Inhalt");
+    const bool copied = system.CopyFileTo(InScratch("Selbst.dat"), InScratch("SELBST.dat"), false);
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(world->FileContent(InScratch("Selbst.dat")), "Inhalt");
+}
+
 TEST_F(PlatformContract, CopyFailsWithoutSourceOrTargetFolder) {
     world->PutFile(InScratch("Quelle.dat"), "x");
     world->PutFolder(InScratch("Ordner"));
@@ -459,14 +467,24 @@ TEST_F(PlatformContract, ASecondSaveUnderTheSameNameReplacesTheFirst) {
     }
     auto second = system.CreateShellLink();
     second->SetPath(InScratch("Zwei.exe"));
-    second->SetShowCommand(1);
     second->Save(file);
 
     const auto saved = world->LinkAt(file);
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->path, InScratch("Zwei.exe"));
     EXPECT_EQ(saved->arguments, "");
-    EXPECT_EQ(saved->showCommand, 1);
+    EXPECT_EQ(saved->showCommand, 1); // the default, normal window
+    EXPECT_EQ(saved->workingDirectory, "");
+}
+
+TEST_F(PlatformContract, ALinkToAMissingTargetKeepsItsPath) {
+    const std::string target = InScratch("Noch nicht da\\Zandorik.exe");
+    auto link = system.CreateShellLink();
+    link->SetPath(target);
+    link->Save(InScratch("Fehlt.lnk"));
+    const auto saved = world->LinkAt(InScratch("Fehlt.lnk"));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->path, target);
 }
 
 TEST_F(PlatformContract, SavingALinkIntoAMissingFolderFailsSilently) {

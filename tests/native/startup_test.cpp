@@ -19,12 +19,12 @@ TEST_F(EngineTest, RunModeComesFromTheFirstArgumentOnly) {
         {"-UNINSTALL", RunMode::Uninstall},
         {"-Uninstall", RunMode::Uninstall},
         {"", RunMode::Install},
-        // The platform hands the first argument over; a second one never gets here.
+        // The platform hands over the first argument alone, without its quotes: a
+        // second argument never gets here.
         {"/S", RunMode::Install},
         {"uninstall", RunMode::Install},
         {"-uninstall ", RunMode::Install},
         {"--uninstall", RunMode::Install},
-        {"\"-uninstall\"", RunMode::Install},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("argument \"") + c.argument + "\"");

@@ -130,5 +130,19 @@ TEST_F(WineInstallTest, ReportsACopyIntoAMissingFolder) {
                                 Info(kFarewell)}));
 }
 
+TEST_F(WineInstallTest, ShortcutIntoAMissingFolderFailsSilently) {
+    world->PutFile(package + "Install.ini", "[Installationsdateien]\r\na=Tool.exe\r\n"
+                                            "[ShortCuts]\r\n"
+                                            "aa=Tool.exe\r\nab=Fehlt\\Tool\r\nad={desktop}\r\n"
+                                            "ba=Tool.exe\r\nbb=Tool\r\nbd={desktop}\r\n");
+    std::string path = target;
+    EXPECT_TRUE(engine::RunInstall(state, prompts, path, {}));
+    EXPECT_EQ(prompts.Boxes(),
+              (std::vector<Box>{Info("FileLink"), Info("FileLink"), Info(kFarewell)}));
+    EXPECT_FALSE(os.FolderExists(state.DesktopDir + "Fehlt"));
+    EXPECT_FALSE(world->LinkAt(state.DesktopDir + "Fehlt\\Tool.lnk"));
+    EXPECT_TRUE(world->LinkAt(state.DesktopDir + "Tool.lnk"));
+}
+
 } // namespace
 } // namespace installer::testing

@@ -173,6 +173,20 @@ TEST_F(FolderChooser, ArrowKeysMoveTheHighlightOnlyAndEnterSelects) {
     EXPECT_EQ(InstallInThePath(), scratch.Path() + "Beiseite");
 }
 
+TEST_F(FolderChooser, TabGoesFromTheTreeToTheInstallButtonToTheCreateButton) {
+    Open(scratch.Path() + "Ziel");
+    const int order[] = {ids::kFolderTree, ids::kFolderInstall, ids::kFolderCreate,
+                         ids::kFolderTree};
+    WaitUntil([&] { return Focused(form) == Item(form, order[0]); }, "the tree to have the focus");
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        PostKey(Focused(form), VK_TAB);
+        WaitUntil([&] { return Focused(form) == Item(form, order[i]); },
+                  "control " + std::to_string(order[i]) + " to have the focus");
+    }
+    PressCloseButton(form);
+    EXPECT_EQ(ChosenPath(), scratch.Path() + "Ziel\\");
+}
+
 TEST_F(FolderChooser, TheCloseButtonGivesBackThePathFromWhenItOpened) {
     Open(scratch.Path() + "Ziel");
     tree->ClickName(Entry("Andere"));

@@ -18,6 +18,7 @@ namespace installer::testing {
 namespace {
 
 using platform::RegistryRoot;
+using ::testing::Contains;
 using ::testing::UnorderedElementsAre;
 
 class PlatformContract : public ::testing::Test {
@@ -427,6 +428,8 @@ TEST_F(PlatformContract, ListsDrivesAndSubfolders) {
     EXPECT_THAT(system.Subfolders(InScratch("baum\\")), UnorderedElementsAre("Eins", "zwei"));
     EXPECT_TRUE(system.Subfolders(InScratch("Baum\\zwei")).empty());
     EXPECT_TRUE(system.Subfolders(InScratch("Fehlt")).empty());
+    // The folder tree starts at a drive root; the scratch folders hang below C:\.
+    EXPECT_THAT(system.Subfolders("C:\\"), Contains("installer-tests"));
 }
 
 // --- shell links ---------------------------------------------------------------------

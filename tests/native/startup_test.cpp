@@ -116,6 +116,21 @@ TEST_F(EngineTest, UninstallModeWithoutEntryReadsNoManifestAtAll) {
     EXPECT_TRUE(os.RegistryKeyExists(Root::LocalMachine, kEntryKey));
 }
 
+TEST_F(EngineTest, EntryOfTheWrongTypeRaisesAndBindsNoManifest) {
+    os.SetFirstArgument("-uninstall");
+    os.SetRegistryValue(Root::LocalMachine, kEntryKey, "Pfad", std::uint32_t{1});
+    os.PutFile("C:\\WINDOWS\\Install.ini", "[Installationsdateien]\r\na=fremd.dll\r\n");
+    try {
+        engine::StartUp(state);
+        FAIL() << "a value of another type must raise";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.Text(), "Ung\xFC"
+                                "ltiger Datentyp f\xFC"
+                                "r 'Pfad'");
+    }
+    EXPECT_FALSE(state.Manifest.Path().has_value());
+}
+
 TEST_F(EngineTest, UninstallEntryIsWrittenOverwrittenReadAndDeleted) {
     engine::StartUp(state);
     state.InstallDir = "C:\\Programme\\Zandorik\\";

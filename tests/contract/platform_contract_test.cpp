@@ -289,6 +289,33 @@ TEST_F(PlatformContract, ProfileReadingLooksABareFileNameUpInTheWindowsFolder) {
     EXPECT_EQ(system.ReadProfileString("Pfad", "Ziel", "-", "zandorik-fehlt.ini"), "-");
 }
 
+// --- relative paths ------------------------------------------------------------------
+
+TEST_F(PlatformContract, RelativePathsAreTakenAgainstTheCurrentFolder) {
+    const std::string package = InScratch("Paket");
+    world->PutFile(package + "\\Install.ini", "[Pfad]\r\nZiel=Paket\r\n");
+    world->PutFile(package + "\\Unter\\Lizenz.txt", "Text");
+    world->SetCurrentFolder(package);
+    // The scratch folder as seen from the root of the current drive.
+    const std::string fromRoot = package.substr(2);
+
+    EXPECT_TRUE(system.FileExists("Install.ini"));
+    EXPECT_TRUE(system.FileExists("Unter\\Lizenz.txt"));
+    EXPECT_TRUE(system.FileExists(".\\Unter\\..\\Install.ini"));
+    EXPECT_TRUE(system.FileExists(fromRoot + "\\Install.ini"));
+    EXPECT_TRUE(system.FolderExists("Unter\\"));
+    EXPECT_TRUE(system.CreateFolder("Neu"));
+    EXPECT_EQ(world->StoredName(package + "\\neu"), "Neu");
+    EXPECT_TRUE(system.CopyFileTo("Install.ini", "Neu\\Kopie.ini", true));
+    EXPECT_EQ(world->FileContent(package + "\\Neu\\Kopie.ini"), "[Pfad]\r\nZiel=Paket\r\n");
+
+    // For profiles only a name without any separator goes to the Windows folder.
+    EXPECT_EQ(system.ReadProfileString("Pfad", "Ziel", "-", ".\\Install.ini"), "Paket");
+    EXPECT_EQ(system.ReadProfileString("Pfad", "Ziel", "-", "Neu\\Kopie.ini"), "Paket");
+    EXPECT_EQ(system.ReadProfileString("Pfad", "Ziel", "-", "Neu/Kopie.ini"), "Paket");
+    EXPECT_EQ(system.ReadProfileString("Pfad", "Ziel", "-", "Kopie.ini"), "-");
+}
+
 // --- files and folders -----------------------------------------------------------------
 
 struct CopyCase {

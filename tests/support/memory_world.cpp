@@ -24,6 +24,10 @@ public:
     std::string ScratchKey() override { return key_; }
     std::string WindowsFolder() override { return system_.WindowsFolder(); }
 
+    void SetCurrentFolder(std::string_view folder) override {
+        system_.SetCurrentFolder(std::string(folder));
+    }
+
     void PutFile(std::string_view path, std::string_view content) override {
         system_.PutFile(path, content);
     }

@@ -115,6 +115,9 @@ public:
     }
 
     ~Win32World() override {
+        if (!previousFolder_.empty()) {
+            SetCurrentDirectoryA(previousFolder_.c_str());
+        }
         for (const auto& file : outside_) {
             DeleteFileA(file.c_str());
         }
@@ -130,6 +133,17 @@ public:
         char folder[MAX_PATH];
         const UINT length = GetWindowsDirectoryA(folder, MAX_PATH);
         return WithoutTrailingSeparator(std::string_view(folder, length));
+    }
+
+    void SetCurrentFolder(std::string_view folder) override {
+        if (previousFolder_.empty()) {
+            char current[MAX_PATH];
+            const DWORD length = GetCurrentDirectoryA(MAX_PATH, current);
+            previousFolder_.assign(current, length < MAX_PATH ? length : 0);
+        }
+        if (!SetCurrentDirectoryA(std::string(folder).c_str())) {
+            throw std::runtime_error("cannot change into " + std::string(folder));
+        }
     }
 
     void PutFile(std::string_view path, std::string_view content) override {
@@ -321,6 +335,7 @@ private:
     std::string scratch_;
     std::string key_;
     std::set<std::string> outside_;
+    std::string previousFolder_; // the current folder before SetCurrentFolder
     platform::win32::Win32System system_;
 };
 

@@ -45,6 +45,9 @@ public:
     // The Windows folder, found without the implementation under test.
     virtual std::string WindowsFolder() = 0;
 
+    // Makes `folder` (which must exist) the current folder until the world goes away.
+    virtual void SetCurrentFolder(std::string_view folder) = 0;
+
     // A file put outside the scratch folder (say, into the Windows folder) is removed
     // again when the world goes away.
     virtual void PutFile(std::string_view path, std::string_view content) = 0;

@@ -19,6 +19,17 @@ Control* Control::FromHandle(HWND hwnd) {
     return reinterpret_cast<Control*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
 }
 
+Control* Control::FromData(HWND hwnd) {
+    return reinterpret_cast<Control*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+}
+
+Control::~Control() {
+    if (hwnd_ != nullptr && IsWindow(hwnd_)) {
+        SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+        RemovePropA(hwnd_, kWrapperProperty);
+    }
+}
+
 void Control::CreateWindowed(const char* className, DWORD style, DWORD exStyle,
                              const ControlArgs& args) {
     std::string text(args.text);

@@ -26,12 +26,15 @@ struct ControlArgs {
 class Control {
 public:
     Control() = default;
-    virtual ~Control() = default;
+    // Forgets the window, which may outlive the wrapper until its form destroys it.
+    virtual ~Control();
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
 
     HWND Handle() const { return hwnd_; }
     static Control* FromHandle(HWND hwnd);
+    // The wrapper of a window known to be one of ours (no check that it is).
+    static Control* FromData(HWND hwnd);
 
     void SetText(std::string_view text);
     std::string Text() const;

@@ -40,10 +40,20 @@ int ComputerIcon() {
 FolderTree::FolderTree(platform::System& system, std::string initialSelectedPath)
     : model_(system, std::move(initialSelectedPath)) {}
 
+FolderTree::~FolderTree() {
+    if (treeProc_ != nullptr && IsWindow(Handle())) {
+        SetWindowLongPtrW(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(treeProc_));
+    }
+}
+
 void FolderTree::Create(const ControlArgs& args) {
     CreateWindowed(WC_TREEVIEWA, WS_TABSTOP | TVS_HASBUTTONS | TVS_SHOWSELALWAYS, WS_EX_CLIENTEDGE,
                    args);
-    SetWindowSubclass(Handle(), &FolderTree::TreeProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    // Subclassed by replacing the procedure: the common controls' subclass helpers
+    // look up their data as a window property on every message, which under Wine
+    // costs a server round trip each and makes filling in thousands of entries slow.
+    treeProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FolderTree::TreeProc)));
 
     SHFILEINFOA info{};
     // The system's image list is shared by every program: the tree must not own it.
@@ -125,14 +135,17 @@ void FolderTree::Expand(Entry& entry) {
     TreeView_Expand(Handle(), items_.at(&entry), TVE_EXPAND);
 }
 
-void FolderTree::CollapseAll(HTREEITEM item) {
-    for (HTREEITEM child = TreeView_GetChild(Handle(), item); child != nullptr;
-         child = TreeView_GetNextSibling(Handle(), child)) {
-        CollapseAll(child);
+void FolderTree::CollapseAll(const Entry& entry) {
+    // Entries never expanded, or not yet shown, have nothing expanded below them.
+    auto shown = items_.find(&entry);
+    if (!entry.listed || shown == items_.end()) {
+        return;
     }
-    if (item != TVI_ROOT &&
-        (TreeView_GetItemState(Handle(), item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0) {
-        TreeView_Expand(Handle(), item, TVE_COLLAPSE);
+    for (const auto& child : entry.children) {
+        CollapseAll(*child);
+    }
+    if ((TreeView_GetItemState(Handle(), shown->second, TVIS_EXPANDED) & TVIS_EXPANDED) != 0) {
+        TreeView_Expand(Handle(), shown->second, TVE_COLLAPSE);
     }
 }
 
@@ -149,7 +162,7 @@ void FolderTree::OpenPath(std::string_view path) {
     if (walked.empty()) {
         return;
     }
-    CollapseAll(TVI_ROOT);
+    CollapseAll(model_.Top());
     for (Entry* entry : walked) {
         Expand(*entry);
     }
@@ -172,15 +185,12 @@ LRESULT FolderTree::OnNotify(NMHDR& header) {
     return 0;
 }
 
-LRESULT CALLBACK FolderTree::TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                      UINT_PTR, DWORD_PTR self) {
-    if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(hwnd, &FolderTree::TreeProc, 0);
-        return DefSubclassProc(hwnd, message, wParam, lParam);
+LRESULT CALLBACK FolderTree::TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = static_cast<FolderTree*>(Control::FromData(hwnd));
+    if (self == nullptr) {
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     }
-    return Guarded(LRESULT{0}, [&] {
-        return reinterpret_cast<FolderTree*>(self)->HandleTreeMessage(message, wParam, lParam);
-    });
+    return Guarded(LRESULT{0}, [&] { return self->HandleTreeMessage(message, wParam, lParam); });
 }
 
 LRESULT FolderTree::HandleTreeMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -215,7 +225,7 @@ LRESULT FolderTree::HandleTreeMessage(UINT message, WPARAM wParam, LPARAM lParam
         // The tree control highlights its first entry when it gets the focus with
         // nothing highlighted; ours stays without a highlight until the user moves it.
         if (TreeView_GetSelection(Handle()) == nullptr) {
-            LRESULT result = DefSubclassProc(Handle(), message, wParam, lParam);
+            LRESULT result = CallWindowProcW(treeProc_, Handle(), message, wParam, lParam);
             TreeView_SelectItem(Handle(), nullptr);
             return result;
         }
@@ -228,7 +238,7 @@ LRESULT FolderTree::HandleTreeMessage(UINT message, WPARAM wParam, LPARAM lParam
     default:
         break;
     }
-    return DefSubclassProc(Handle(), message, wParam, lParam);
+    return CallWindowProcW(treeProc_, Handle(), message, wParam, lParam);
 }
 
 } // namespace installer::ui

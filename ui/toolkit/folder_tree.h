@@ -21,6 +21,7 @@ namespace installer::ui {
 class FolderTree : public Control {
 public:
     FolderTree(platform::System& system, std::string initialSelectedPath);
+    ~FolderTree() override;
 
     void Create(const ControlArgs& args);
 
@@ -35,20 +36,21 @@ public:
 private:
     using Entry = FolderModel::Entry;
 
-    static LRESULT CALLBACK TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                     UINT_PTR id, DWORD_PTR self);
+    static LRESULT CALLBACK TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleTreeMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     HTREEITEM Insert(HTREEITEM parent, Entry& entry);
     // Puts the entry's children into the tree, reading them first if needed.
     void ShowChildren(Entry& entry);
     void Expand(Entry& entry);
-    void CollapseAll(HTREEITEM item);
+    // Collapses every entry below and including `entry` whose children were read.
+    void CollapseAll(const Entry& entry);
     Entry* EntryOf(HTREEITEM item) const;
     int IconOf(const Entry& entry, bool open);
 
     FolderModel model_;
     std::unordered_map<const Entry*, HTREEITEM> items_;
+    WNDPROC treeProc_ = nullptr; // the tree control's own procedure
     int folderIcon_ = 0;
     int openFolderIcon_ = 0;
     int computerIcon_ = 0;

@@ -99,13 +99,16 @@ public:
     void ClickName(HTREEITEM item) const;
     // A click on the entry's expand button; waits until it is expanded.
     void ClickExpandButton(HTREEITEM item) const;
+    // Where the entry's expand button is, in the tree's coordinates.
+    POINT ExpandButtonAt(HTREEITEM item) const;
+    // A left click (button down and up) at a point of the tree.
+    void Click(POINT point) const;
     // From the top entry along the texts, expanding with the buttons where needed.
     HTREEITEM Open(const std::vector<std::string>& texts) const;
 
 private:
     RECT ItemRect(HTREEITEM item, bool textOnly) const;
     UINT HitTest(POINT point) const;
-    void Click(POINT point) const;
     LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const;
 
     HANDLE process_;

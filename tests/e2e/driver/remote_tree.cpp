@@ -6,7 +6,8 @@ namespace installer::e2e {
 
 namespace {
 
-constexpr UINT kSendTimeout = 2000;
+// A busy program (a tree filling in thousands of entries) answers late, not never.
+constexpr UINT kSendTimeout = 30000;
 constexpr std::size_t kTextSize = 520;
 
 // Memory in the program's address space, for messages whose arguments point to it.
@@ -151,19 +152,21 @@ void RemoteTree::ClickName(HTREEITEM item) const {
     Send(WM_NULL, 0, 0);
 }
 
-void RemoteTree::ClickExpandButton(HTREEITEM item) const {
+POINT RemoteTree::ExpandButtonAt(HTREEITEM item) const {
     Send(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
     RECT name = ItemRect(item, true);
     int y = (name.top + name.bottom) / 2;
     for (int x = 0; x < name.left; ++x) {
         if ((HitTest(POINT{x, y}) & TVHT_ONITEMBUTTON) != 0) {
-            Click(POINT{x, y});
-            WaitUntil([&] { return Expanded(item); },
-                      "tree entry \"" + ItemText(item) + "\" to expand");
-            return;
+            return POINT{x, y};
         }
     }
     throw DriverError("tree entry \"" + ItemText(item) + "\" has no expand button");
+}
+
+void RemoteTree::ClickExpandButton(HTREEITEM item) const {
+    Click(ExpandButtonAt(item));
+    WaitUntil([&] { return Expanded(item); }, "tree entry \"" + ItemText(item) + "\" to expand");
 }
 
 HTREEITEM RemoteTree::Open(const std::vector<std::string>& texts) const {

@@ -104,10 +104,10 @@ int Run(int argc, char** argv) {
 
     OpenFigures small = MedianOpen(host, argv[1]);
     OpenFigures large = MedianOpen(host, argv[2]);
-    std::printf("open at %s (drive with 100 folders): %.0f ms, working set %zu KB\n", argv[1],
-                small.milliseconds, small.workingSet / 1024);
-    std::printf("open at %s (drive with 100,000 folders): %.0f ms, working set %zu KB\n", argv[2],
-                large.milliseconds, large.workingSet / 1024);
+    std::printf("open at %s (drive with 100 folders): %.0f ms, working set %llu KB\n", argv[1],
+                small.milliseconds, static_cast<unsigned long long>(small.workingSet / 1024));
+    std::printf("open at %s (drive with 100,000 folders): %.0f ms, working set %llu KB\n", argv[2],
+                large.milliseconds, static_cast<unsigned long long>(large.workingSet / 1024));
 
     std::vector<double> expands;
     std::size_t children = 0;

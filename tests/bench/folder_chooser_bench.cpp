@@ -84,7 +84,7 @@ double ExpandOnce(const std::string& host, const std::string& parent, const std:
     RemoteTree tree(program, GetDlgItem(form, installer::ui::ids::kFolderTree));
     WaitUntil([&] { return tree.Selection() != nullptr; }, "the parent to be highlighted", 120s);
     HTREEITEM wide = tree.Child(tree.Selection(), name);
-    POINT button = tree.ExpandButtonAt(wide);
+    POINT button = tree.PointOn(wide, TVHT_ONITEMBUTTON);
     auto started = Clock::now();
     tree.Click(button);
     WaitUntil([&] { return tree.Expanded(wide); }, "the wide folder to expand", 120s);

@@ -102,6 +102,21 @@ TEST(ErrorBox, ShowsTheRaisedTextWithAFullStopAndTheLoopGoesOn) {
     EXPECT_EQ(host.WaitExit(), 0u);
 }
 
+TEST(FormKeys, EnterPressesTheDefaultButtonAndEscTheCancelButton) {
+    Program host(HostPath(), {"raise", "Enter"}, "");
+    HWND window = host.WaitWindow("Raise");
+    HWND edit = Item(window, 502);
+    WaitUntil([&] { return Focused(window) == edit; }, "the edit box to have the focus");
+
+    PostKey(edit, VK_RETURN);
+    HWND box = host.WaitBox();
+    EXPECT_EQ(Text(Item(box, ids::kBoxText)), "Enter.");
+    Answer(box, IDOK);
+
+    PostKey(Focused(window), VK_ESCAPE);
+    EXPECT_EQ(host.WaitExit(), 0u);
+}
+
 TEST(ConfirmationBox, HasItsCaptionIconAndButtonsAndAnswersYesOnlyForJa) {
     const std::string question = "Die Datei \"C:\\a.txt\" existiert bereits!\n\rSoll Sie \xFC"
                                  "berschrieben werden?";

@@ -102,6 +102,10 @@ TEST_F(FolderChooser, OpensAtAnExistingPathWithThatFolderSelectedAndNothingListe
     GetClientRect(form, &client);
     EXPECT_EQ(client.right, 266);
     EXPECT_EQ(client.bottom, 337);
+    RECT frame{};
+    GetWindowRect(form, &frame);
+    EXPECT_EQ(frame.left, 300);
+    EXPECT_EQ(frame.top, 236);
 
     HTREEITEM selected = tree->Selection();
     ASSERT_NE(selected, nullptr);
@@ -148,6 +152,39 @@ TEST_F(FolderChooser, AClickOnAnEntrySelectsItsPathWithoutABackslash) {
         Open(scratch.Path() + "Ziel");
         tree->ClickName(tree->Open(c.entry));
         EXPECT_EQ(InstallInThePath(), c.chosen);
+    }
+}
+
+TEST_F(FolderChooser, OnlyAClickOnTheIconOrTheNameSelects) {
+    enum class Effect { Highlights, Expands, Nothing };
+    struct Case {
+        const char* where;
+        UINT part;
+        Effect effect; // what shows that the click has been handled
+    } cases[] = {
+        {"icon", TVHT_ONITEMICON, Effect::Highlights},
+        {"name", TVHT_ONITEMLABEL, Effect::Highlights},
+        {"expand button", TVHT_ONITEMBUTTON, Effect::Expands},
+        {"right of the name", TVHT_ONITEMRIGHT, Effect::Nothing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        Open(scratch.Path() + "Ziel");
+        HTREEITEM andere = Entry("Andere");
+        tree->Click(tree->PointOn(andere, c.part));
+        switch (c.effect) {
+        case Effect::Highlights:
+            WaitUntil([&] { return tree->Selection() == andere; }, "the highlight");
+            break;
+        case Effect::Expands:
+            WaitUntil([&] { return tree->Expanded(andere); }, "the expansion");
+            break;
+        case Effect::Nothing:
+            Sleep(200);
+            break;
+        }
+        EXPECT_EQ(InstallInThePath(), c.effect == Effect::Highlights ? scratch.Path() + "Andere"
+                                                                     : scratch.Path() + "Ziel\\");
     }
 }
 

@@ -67,4 +67,11 @@ void Button::OnCommand(int code) {
     }
 }
 
+void Edit::Create(const ControlArgs& args, int maxLength) {
+    CreateWindowed("EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, args);
+    if (maxLength > 0) {
+        SendMessageA(Handle(), EM_LIMITTEXT, static_cast<WPARAM>(maxLength), 0);
+    }
+}
+
 } // namespace installer::ui

@@ -59,4 +59,10 @@ public:
     std::function<void()> onClicked;
 };
 
+// A one-line edit box.
+class Edit : public Control {
+public:
+    void Create(const ControlArgs& args, int maxLength = 0);
+};
+
 } // namespace installer::ui

@@ -135,6 +135,11 @@ void Form::Close() {
     }
 }
 
+void Form::SetDefaultButton(int id) {
+    defaultId_ = id;
+    SendDlgItemMessageA(hwnd_, id, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+}
+
 bool Form::OnMessage(UINT, WPARAM, LPARAM, LRESULT&) {
     return false;
 }

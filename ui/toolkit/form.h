@@ -52,8 +52,9 @@ protected:
     // the derived form.
     void Create(const FormArgs& args);
 
-    // Enter presses the default button and Esc the cancel button.
-    void SetDefaultButton(int id) { defaultId_ = id; }
+    // Enter presses the default button (unless the focused control takes Enter
+    // itself) and Esc the cancel button. Call once the buttons exist.
+    void SetDefaultButton(int id);
     void SetCancelButton(int id) { cancelId_ = id; }
 
     virtual void OnCreate() {}

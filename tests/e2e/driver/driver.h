@@ -99,8 +99,10 @@ public:
     void ClickName(HTREEITEM item) const;
     // A click on the entry's expand button; waits until it is expanded.
     void ClickExpandButton(HTREEITEM item) const;
-    // Where the entry's expand button is, in the tree's coordinates.
-    POINT ExpandButtonAt(HTREEITEM item) const;
+    // A point of the entry's row where the tree's hit test reports `part`
+    // (TVHT_ONITEMBUTTON, TVHT_ONITEMICON, TVHT_ONITEMLABEL, TVHT_ONITEMRIGHT), in
+    // the tree's coordinates.
+    POINT PointOn(HTREEITEM item, UINT part) const;
     // A left click (button down and up) at a point of the tree.
     void Click(POINT point) const;
     // From the top entry along the texts, expanding with the buttons where needed.

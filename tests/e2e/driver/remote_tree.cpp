@@ -152,20 +152,21 @@ void RemoteTree::ClickName(HTREEITEM item) const {
     Send(WM_NULL, 0, 0);
 }
 
-POINT RemoteTree::ExpandButtonAt(HTREEITEM item) const {
+POINT RemoteTree::PointOn(HTREEITEM item, UINT part) const {
     Send(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
-    RECT name = ItemRect(item, true);
-    int y = (name.top + name.bottom) / 2;
-    for (int x = 0; x < name.left; ++x) {
-        if ((HitTest(POINT{x, y}) & TVHT_ONITEMBUTTON) != 0) {
+    RECT row = ItemRect(item, false);
+    int y = (row.top + row.bottom) / 2;
+    for (int x = row.left; x < row.right; ++x) {
+        if ((HitTest(POINT{x, y}) & part) != 0) {
             return POINT{x, y};
         }
     }
-    throw DriverError("tree entry \"" + ItemText(item) + "\" has no expand button");
+    throw DriverError("tree entry \"" + ItemText(item) + "\" has no such part (" +
+                      std::to_string(part) + ")");
 }
 
 void RemoteTree::ClickExpandButton(HTREEITEM item) const {
-    Click(ExpandButtonAt(item));
+    Click(PointOn(item, TVHT_ONITEMBUTTON));
     WaitUntil([&] { return Expanded(item); }, "tree entry \"" + ItemText(item) + "\" to expand");
 }
 

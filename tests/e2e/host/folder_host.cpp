@@ -26,30 +26,53 @@ namespace {
 using namespace installer;
 
 constexpr int kRaiseButton = 500;
+constexpr int kCloseButton = 501;
+constexpr int kEdit = 502;
 
+// Its "Raise" button is the default button and raises each text in turn; "Close" is
+// the cancel button and ends the program. An edit box lets keys go elsewhere.
 class RaiseForm : public ui::Form {
 public:
     explicit RaiseForm(std::vector<std::string> texts) : texts_(std::move(texts)) {
-        Create({.caption = "Raise", .clientWidth = 200, .clientHeight = 60, .centred = true});
+        Create({.caption = "Raise", .clientWidth = 200, .clientHeight = 100, .centred = true});
     }
 
 private:
     void OnCreate() override {
-        button_.Create({.parent = Handle(),
-                        .id = kRaiseButton,
-                        .left = 10,
-                        .top = 10,
-                        .width = 180,
-                        .height = 25,
-                        .text = "Raise"});
-        button_.onClicked = [this] {
+        edit_.Create({.parent = Handle(),
+                      .id = kEdit,
+                      .left = 10,
+                      .top = 10,
+                      .width = 180,
+                      .height = 21,
+                      .text = ""});
+        raise_.Create({.parent = Handle(),
+                       .id = kRaiseButton,
+                       .left = 10,
+                       .top = 40,
+                       .width = 85,
+                       .height = 25,
+                       .text = "Raise"});
+        close_.Create({.parent = Handle(),
+                       .id = kCloseButton,
+                       .left = 105,
+                       .top = 40,
+                       .width = 85,
+                       .height = 25,
+                       .text = "Close"});
+        raise_.onClicked = [this] {
             std::string text = texts_.at(next_ % texts_.size());
             ++next_;
             throw Error(text);
         };
+        close_.onClicked = [this] { Close(); };
+        SetDefaultButton(kRaiseButton);
+        SetCancelButton(kCloseButton);
     }
 
-    ui::Button button_;
+    ui::Edit edit_;
+    ui::Button raise_;
+    ui::Button close_;
     std::vector<std::string> texts_;
     std::size_t next_ = 0;
 };

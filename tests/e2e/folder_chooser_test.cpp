@@ -36,10 +36,15 @@ protected:
         MakeFolders(scratch.Path() + "Beiseite\\Tief");
     }
 
-    // Starts the host with the chooser opened at `path`.
-    void Open(const std::string& path) {
-        host = std::make_unique<Program>(HostPath(), std::vector<std::string>{"chooser", path},
-                                         scratch.Path());
+    // Starts the host with the chooser opened at `path`, to be shown `rounds` times.
+    void Open(const std::string& path, int rounds = 1) {
+        host = std::make_unique<Program>(
+            HostPath(), std::vector<std::string>{"chooser", path, std::to_string(rounds)},
+            scratch.Path());
+        WaitShown();
+    }
+
+    void WaitShown() {
         form = host->WaitWindow(kCaption);
         tree = std::make_unique<RemoteTree>(*host, Item(form, ids::kFolderTree));
     }
@@ -53,20 +58,22 @@ protected:
         return tree->Open(parts);
     }
 
-    // The chooser has closed: the host shows ChosenPath.
-    std::string ChosenPath() {
+    // The chooser has closed: the host shows ChosenPath, then (unless `more`) ends.
+    std::string ChosenPath(bool more = false) {
         WaitGone(form);
         HWND box = host->WaitBox();
         EXPECT_EQ(Text(box), kTitle);
         std::string chosen = Text(Item(box, ids::kBoxText));
         Answer(box, IDOK);
-        EXPECT_EQ(host->WaitExit(), 0u);
+        if (!more) {
+            EXPECT_EQ(host->WaitExit(), 0u);
+        }
         return chosen;
     }
 
-    std::string InstallInThePath() {
+    std::string InstallInThePath(bool more = false) {
         Press(Item(form, ids::kFolderInstall));
-        return ChosenPath();
+        return ChosenPath(more);
     }
 
     // "&Create new folder" with `name` typed into the input dialog.
@@ -230,6 +237,18 @@ TEST_F(FolderChooser, TheCloseButtonGivesBackThePathFromWhenItOpened) {
     tree->ClickName(tree->Top());
     PressCloseButton(form);
     EXPECT_EQ(ChosenPath(), scratch.Path() + "Ziel\\");
+}
+
+TEST_F(FolderChooser, ShownAgainItStartsFromThePathChosenLastTime) {
+    Open(scratch.Path() + "Ziel", 2);
+    tree->ClickName(Entry("Andere"));
+    EXPECT_EQ(InstallInThePath(true), scratch.Path() + "Andere");
+
+    WaitShown();
+    EXPECT_EQ(tree->ItemText(tree->Selection()), "Andere");
+    tree->ClickName(Entry("Beiseite"));
+    PressCloseButton(form);
+    EXPECT_EQ(ChosenPath(), scratch.Path() + "Andere");
 }
 
 TEST_F(FolderChooser, CreatingANewFolderSelectsIt) {

@@ -1,9 +1,10 @@
 // A stand-in for the main window until it exists: shows the folder chooser and the
 // toolkit's boxes so that the end-to-end tests can drive them.
 //
-//   folder_host chooser PATH   creates the chooser at PATH, shows it as the main
-//                              window's "Search..." does, then shows ChosenPath in
-//                              an information box
+//   folder_host chooser PATH [ROUNDS]
+//                              creates the chooser at PATH; ROUNDS times (default
+//                              once) shows it as the main window's "Search..." does
+//                              and then shows ChosenPath in an information box
 //   folder_host raise TEXT...  a window whose button raises each TEXT in turn
 //   folder_host confirm TEXT   the confirmation box, then "Ja" or "Nein"
 //   folder_host input CAPTION PROMPT   the input dialog, then the typed text
@@ -81,12 +82,15 @@ int Run(const std::vector<std::string>& args) {
     ui::Application application;
     platform::win32::Win32System system;
     const std::string mode = args.empty() ? "" : args[0];
-    if (mode == "chooser" && args.size() == 2) {
+    if (mode == "chooser" && (args.size() == 2 || args.size() == 3)) {
         ui::TFolderForm folderForm(system, args[1]);
-        // As the main window's "Search..." button does.
-        folderForm.ChosenPath = folderForm.DirTree.SelectedPath();
-        folderForm.ShowModal();
-        ui::Inform(folderForm.ChosenPath);
+        int rounds = args.size() == 3 ? std::stoi(args[2]) : 1;
+        for (int round = 0; round < rounds; ++round) {
+            // As the main window's "Search..." button does.
+            folderForm.ChosenPath = folderForm.DirTree.SelectedPath();
+            folderForm.ShowModal();
+            ui::Inform(folderForm.ChosenPath);
+        }
         return 0;
     }
     if (mode == "raise" && args.size() >= 2) {

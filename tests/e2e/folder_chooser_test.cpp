@@ -231,6 +231,17 @@ TEST_F(FolderChooser, TabGoesFromTheTreeToTheInstallButtonToTheCreateButton) {
     EXPECT_EQ(ChosenPath(), scratch.Path() + "Ziel\\");
 }
 
+TEST_F(FolderChooser, AltAndTheUnderlinedLetterPressTheButtons) {
+    Open(scratch.Path() + "Ziel");
+    PostAltKey(Focused(form), 'c');
+    HWND input = host->WaitBox();
+    EXPECT_EQ(Text(input), "Verzeichnis erstellen");
+    Answer(input, IDCANCEL);
+    tree->ClickName(Entry("Andere"));
+    PostAltKey(Focused(form), 'i');
+    EXPECT_EQ(ChosenPath(), scratch.Path() + "Andere");
+}
+
 TEST_F(FolderChooser, TheCloseButtonGivesBackThePathFromWhenItOpened) {
     Open(scratch.Path() + "Ziel");
     tree->ClickName(Entry("Andere"));

@@ -75,6 +75,8 @@ void WaitGone(HWND window);
 void Type(HWND edit, std::string_view text);
 // A key press (down and up) posted to `window`, through the program's own loop.
 void PostKey(HWND window, WORD key);
+// Alt+letter, as the program's loop sees it when a person presses it.
+void PostAltKey(HWND window, char letter);
 // The close button of a window's caption.
 void PressCloseButton(HWND window);
 // The control with the keyboard focus in the program's thread.

@@ -1,5 +1,6 @@
 #include "tests/e2e/driver/driver.h"
 
+#include <cctype>
 #include <vector>
 
 namespace installer::e2e {
@@ -86,6 +87,15 @@ void PostKey(HWND window, WORD key) {
     auto scan = static_cast<LPARAM>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC)) << 16;
     PostMessageA(window, WM_KEYDOWN, key, 1 | scan);
     PostMessageA(window, WM_KEYUP, key, 1 | scan | (LPARAM{3} << 30));
+}
+
+void PostAltKey(HWND window, char letter) {
+    constexpr LPARAM kAltDown = LPARAM{1} << 29;
+    WORD key = static_cast<WORD>(std::toupper(static_cast<unsigned char>(letter)));
+    auto scan = static_cast<LPARAM>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC)) << 16;
+    PostMessageA(window, WM_SYSKEYDOWN, key, 1 | scan | kAltDown);
+    PostMessageA(window, WM_SYSCHAR, static_cast<unsigned char>(letter), 1 | scan | kAltDown);
+    PostMessageA(window, WM_SYSKEYUP, key, 1 | scan | kAltDown | (LPARAM{3} << 30));
 }
 
 void PressCloseButton(HWND window) {

@@ -217,6 +217,25 @@ TEST_F(FolderChooser, ArrowKeysMoveTheHighlightOnlyAndEnterSelects) {
     EXPECT_EQ(InstallInThePath(), scratch.Path() + "Beiseite");
 }
 
+TEST_F(FolderChooser, TheAsteriskKeyExpandsNothing) {
+    Open(scratch.Path() + "Ziel");
+    HWND treeWindow = Item(form, ids::kFolderTree);
+    HTREEITEM ziel = tree->Selection();
+    HTREEITEM above = TreeView_GetPrevSibling(treeWindow, ziel); // "Beiseite"
+    PostKey(treeWindow, VK_UP);
+    WaitUntil([&] { return tree->Selection() == above; }, "the highlight to move up");
+    PostKey(treeWindow, VK_MULTIPLY);
+    // Keys are handled in order: once the next one has moved the highlight, the
+    // asterisk has been handled too.
+    PostKey(treeWindow, VK_DOWN);
+    WaitUntil([&] { return tree->Selection() != above; }, "the highlight to move down");
+    EXPECT_EQ(tree->Selection(), ziel);
+    EXPECT_FALSE(tree->Expanded(above));
+    EXPECT_TRUE(tree->Children(above).empty());
+    PressCloseButton(form);
+    EXPECT_EQ(ChosenPath(), scratch.Path() + "Ziel\\");
+}
+
 TEST_F(FolderChooser, TabGoesFromTheTreeToTheInstallButtonToTheCreateButton) {
     Open(scratch.Path() + "Ziel");
     const int order[] = {ids::kFolderTree, ids::kFolderInstall, ids::kFolderCreate,

@@ -220,6 +220,11 @@ LRESULT FolderTree::HandleTreeMessage(UINT message, WPARAM wParam, LPARAM lParam
             }
             return 0;
         }
+        if (wParam == VK_MULTIPLY) {
+            // The tree control would expand everything below the entry, reading
+            // whole drives (under Wine, Z: is the entire Linux file system).
+            return 0;
+        }
         break;
     case WM_SETFOCUS:
         // The tree control highlights its first entry when it gets the focus with

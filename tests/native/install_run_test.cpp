@@ -1,6 +1,7 @@
 #include "engine/install_run.h"
 #include "engine/startup.h"
 #include "engine_fixture.h"
+#include "tests/support/expected_boxes.h"
 #include "tests/support/scripted_prompts.h"
 
 #include "common/error.h"
@@ -8,32 +9,17 @@
 namespace installer::testing {
 namespace {
 
-using platform::memory::LinkRecord;
+using expected::CopyFailed;
+using expected::OverwriteQuestion;
+constexpr const char* kFarewell = expected::kInstallFarewell;
 
-constexpr const char* kFarewell =
-    "Zandorik wurde vollst\xE4"
-    "ndig auf Ihrem Rechner installiert!\n\r\n\r"
-    "Ich hoffe, da\xDF Ihnen das Produkt gefallen wird. Mich w\xFC"
-    "rde\n\r"
-    "Ihre Meinung zu Zandorik sehr interessieren, da ich nat\xFC"
-    "rlich\n\r"
-    "immer bestrebt bin, meine Programme weiter zu verbessern. Danke!";
+using platform::memory::LinkRecord;
 
 constexpr const char* kDesktop = "C:\\Users\\Ann\\Desktop\\";
 constexpr const char* kStartMenu = "C:\\Users\\Ann\\Start Menu\\Programs\\Zandorik\\";
 constexpr const char* kQuickLaunch =
     "C:\\Users\\Ann\\AppData\\Microsoft\\Internet Explorer\\Quick Launch\\";
 constexpr const char* kTarget = "C:\\Programme\\Zandorik\\";
-
-std::string OverwriteQuestion(const std::string& target) {
-    return "Die Datei \"" + target +
-           "\" existiert bereits!\n\rSoll Sie \xFC"
-           "berschrieben werden?";
-}
-
-std::string CopyFailed(const std::string& source, const std::string& target) {
-    return "Konnte \"" + source + "\" nicht\n\rnach \"" + target + "\" kopieren!?";
-}
 
 // The package beside the program in C:\Setup, and the user's shell folders.
 class InstallRunTest : public EngineTest {

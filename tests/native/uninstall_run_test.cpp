@@ -2,35 +2,19 @@
 #include "engine/startup.h"
 #include "engine/uninstall_run.h"
 #include "engine_fixture.h"
+#include "tests/support/expected_boxes.h"
 #include "tests/support/scripted_prompts.h"
 
 namespace installer::testing {
 namespace {
 
-constexpr const char* kFarewell =
-    "Zandorik wurde von Ihrem Computer entfernt!\n\r\n\r"
-    "Ich w\xFC"
-    "rde mich \xFC"
-    "ber eine kleine Mail freuen, wie Ihnen\n\r"
-    "Zandorik gefallen hat oder gegeteilig, warum Sie es\n\r"
-    "deinstalliert haben. info@zandorik.example - www.zandorik.example";
+using expected::FolderKept;
+using expected::NotDeleted;
+constexpr const char* kFarewell = expected::kUninstallFarewell;
 
 constexpr const char* kTarget = "C:\\Programme\\Zandorik\\";
 constexpr const char* kStartMenu = "C:\\Users\\Ann\\Start Menu\\Programs\\Zandorik\\";
 constexpr const char* kDesktop = "C:\\Users\\Ann\\Desktop\\";
-
-std::string NotDeleted(const std::string& path) {
-    return "Konnte \"" + path +
-           "\" nicht l\xF6"
-           "schen!?";
-}
-
-std::string FolderKept(const std::string& folder) {
-    return "Das Verzeichnis \"" + folder +
-           "\" wurde nicht gel\xF6"
-           "scht,\n\r"
-           "da sich noch Benutzerdaten in dem Verzeichns befinden!";
-}
 
 // Installs a package from C:\Setup, then uninstalls it as the program started with
 // "-uninstall" would.

@@ -1,19 +1,13 @@
 #include "engine/install_run.h"
 #include "engine/startup.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/expected_boxes.h"
 #include "wine_fixture.h"
 
 namespace installer::testing {
 namespace {
 
-constexpr const char* kFarewell =
-    "Zandorik wurde vollst\xE4"
-    "ndig auf Ihrem Rechner installiert!\n\r\n\r"
-    "Ich hoffe, da\xDF Ihnen das Produkt gefallen wird. Mich w\xFC"
-    "rde\n\r"
-    "Ihre Meinung zu Zandorik sehr interessieren, da ich nat\xFC"
-    "rlich\n\r"
-    "immer bestrebt bin, meine Programme weiter zu verbessern. Danke!";
+constexpr const char* kFarewell = expected::kInstallFarewell;
 
 const std::string kToolBytes("MZ\x90\0\x03\0\xFF\xFE tool", 12);
 
@@ -104,10 +98,7 @@ TEST_F(WineInstallTest, AsksBeforeOverwritingAndObeysBothAnswers) {
     EXPECT_TRUE(engine::RunInstall(state, prompts, path, {}));
 
     const auto question = [](const std::string& file) {
-        return Question("Die Datei \"" + file +
-                        "\" existiert bereits!\n\r"
-                        "Soll Sie \xFC"
-                        "berschrieben werden?");
+        return Question(expected::OverwriteQuestion(file));
     };
     EXPECT_EQ(
         prompts.Boxes(),

@@ -2,18 +2,14 @@
 #include "engine/startup.h"
 #include "engine/uninstall_run.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/expected_boxes.h"
 #include "wine_fixture.h"
 
 namespace installer::testing {
 namespace {
 
-constexpr const char* kFarewell =
-    "Zandorik wurde von Ihrem Computer entfernt!\n\r\n\r"
-    "Ich w\xFC"
-    "rde mich \xFC"
-    "ber eine kleine Mail freuen, wie Ihnen\n\r"
-    "Zandorik gefallen hat oder gegeteilig, warum Sie es\n\r"
-    "deinstalliert haben. info@zandorik.example - www.zandorik.example";
+using expected::FolderKept;
+constexpr const char* kFarewell = expected::kUninstallFarewell;
 
 // Installs a scratch package into scratch\Ziel, with shell folders inside the
 // scratch folder; then each test uninstalls it as "-uninstall" would.
@@ -73,13 +69,6 @@ TEST_F(WineUninstallTest, RemovesTheInstallation) {
     EXPECT_FALSE(os.FolderExists(scratch + "Programs\\Zandorik"));
     EXPECT_FALSE(os.FileExists(scratch + "Desktop\\Zandorik.lnk"));
     EXPECT_FALSE(world->RegistryKeyExists(Root::LocalMachine, kEntryKey));
-}
-
-std::string FolderKept(const std::string& folder) {
-    return "Das Verzeichnis \"" + folder +
-           "\" wurde nicht gel\xF6"
-           "scht,\n\r"
-           "da sich noch Benutzerdaten in dem Verzeichns befinden!";
 }
 
 TEST_F(WineUninstallTest, KeepsWhatTheUserAdded) {

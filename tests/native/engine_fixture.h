@@ -3,6 +3,7 @@
 // A memory Windows with the usual shell folders, and the engine's state on it.
 
 #include "engine/state.h"
+#include "tests/support/expected.h"
 #include "platform/memory/memory_system.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,8 @@
 
 namespace installer::testing {
 
-inline constexpr std::string_view kShellFolders =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-inline constexpr std::string_view kEntryKey =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zandorik";
+using expected::kEntryKey;
+using expected::kShellFolders;
 
 class EngineTest : public ::testing::Test {
 protected:

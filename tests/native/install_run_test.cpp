@@ -1,7 +1,7 @@
 #include "engine/install_run.h"
 #include "engine/startup.h"
 #include "engine_fixture.h"
-#include "tests/support/expected_boxes.h"
+#include "tests/support/expected.h"
 #include "tests/support/scripted_prompts.h"
 
 #include "common/error.h"

@@ -2,7 +2,7 @@
 #include "engine/startup.h"
 #include "engine/uninstall_run.h"
 #include "engine_fixture.h"
-#include "tests/support/expected_boxes.h"
+#include "tests/support/expected.h"
 #include "tests/support/scripted_prompts.h"
 
 namespace installer::testing {

@@ -2,7 +2,7 @@
 #include "engine/startup.h"
 #include "engine/uninstall_run.h"
 #include "tests/support/scripted_prompts.h"
-#include "tests/support/expected_boxes.h"
+#include "tests/support/expected.h"
 #include "wine_fixture.h"
 
 namespace installer::testing {

@@ -5,6 +5,7 @@
 // uninstall entry removed before and after every test (it is machine state).
 
 #include "engine/state.h"
+#include "tests/support/expected.h"
 #include "forwarding_system.h"
 #include "tests/support/world.h"
 
@@ -15,10 +16,8 @@
 
 namespace installer::testing {
 
-inline constexpr std::string_view kShellFolders =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-inline constexpr std::string_view kEntryKey =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zandorik";
+using expected::kEntryKey;
+using expected::kShellFolders;
 
 class WineEngineTest : public ::testing::Test {
 protected:

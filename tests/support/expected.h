@@ -1,12 +1,19 @@
 #pragma once
 
-// The box texts the runs must show, spelt out here byte for byte and apart from the
-// program's own texts, so that a wrong byte there fails the tests. Line breaks are
-// "\n\r"; "\xE4" is "ä", "\xF6" "ö", "\xFC" "ü", "\xDF" "ß".
+// The box texts the runs must show and the registry keys they use, spelt out here
+// byte for byte and apart from the program's own texts, so that a wrong byte there
+// fails the tests. Line breaks are "\n\r"; "\xE4" is "ä", "\xF6" "ö", "\xFC" "ü",
+// "\xDF" "ß".
 
 #include <string>
+#include <string_view>
 
 namespace installer::testing::expected {
+
+inline constexpr std::string_view kShellFolders =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+inline constexpr std::string_view kEntryKey =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zandorik";
 
 inline constexpr const char* kInstallFarewell =
     "Zandorik wurde vollst\xE4"

@@ -72,9 +72,26 @@ struct FindHandleTraits {
     static void Close(HANDLE find) { FindClose(find); }
 };
 
+// Fonts, bitmaps, brushes and regions: anything DeleteObject frees.
+template <typename GdiHandle> struct GdiObjectTraits {
+    using Handle = GdiHandle;
+    static GdiHandle Invalid() { return nullptr; }
+    static void Close(GdiHandle object) { DeleteObject(object); }
+};
+
+// A memory device context from CreateCompatibleDC.
+struct MemoryDcTraits {
+    using Handle = HDC;
+    static HDC Invalid() { return nullptr; }
+    static void Close(HDC dc) { DeleteDC(dc); }
+};
+
 using UniqueKey = UniqueHandle<RegistryKeyTraits>;
 using UniqueFile = UniqueHandle<FileHandleTraits>;
 using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
 using UniqueFind = UniqueHandle<FindHandleTraits>;
+using UniqueFont = UniqueHandle<GdiObjectTraits<HFONT>>;
+using UniqueBitmap = UniqueHandle<GdiObjectTraits<HBITMAP>>;
+using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
 
 } // namespace installer::platform::win32

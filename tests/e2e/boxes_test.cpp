@@ -1,7 +1,9 @@
 // The toolkit's boxes and its error guard, driven in a running program.
 
 #include "tests/e2e/e2e_host.h"
+#include "platform/win32/unique_handle.h"
 #include "ui/control_ids.h"
+#include "ui/toolkit/gdi.h"
 
 #include <gtest/gtest.h>
 
@@ -13,35 +15,30 @@ namespace ids = ui::ids;
 // The 32x32 pixels at a place of the screen (the box is drawn under Xvfb).
 std::vector<COLORREF> ScreenPixels(POINT at) {
     std::vector<COLORREF> pixels;
-    HDC screen = GetDC(nullptr);
+    const ui::WindowDc screen(nullptr);
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) {
-            pixels.push_back(GetPixel(screen, at.x + x, at.y + y));
+            pixels.push_back(GetPixel(screen.get(), at.x + x, at.y + y));
         }
     }
-    ReleaseDC(nullptr, screen);
     return pixels;
 }
 
 // The pixels of a system icon drawn on the boxes' background.
 std::vector<COLORREF> IconPixels(LPCSTR systemIcon) {
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 32, 32);
-    HGDIOBJ old = SelectObject(memory, bitmap);
+    const ui::WindowDc screen(nullptr);
+    const platform::win32::UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
+    const platform::win32::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), 32, 32));
+    const ui::Selection drawing(memory.get(), bitmap.get());
     RECT all{0, 0, 32, 32};
-    FillRect(memory, &all, GetSysColorBrush(COLOR_3DFACE));
-    DrawIcon(memory, 0, 0, LoadIcon(nullptr, systemIcon));
+    FillRect(memory.get(), &all, GetSysColorBrush(COLOR_3DFACE));
+    DrawIcon(memory.get(), 0, 0, LoadIcon(nullptr, systemIcon));
     std::vector<COLORREF> pixels;
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) {
-            pixels.push_back(GetPixel(memory, x, y));
+            pixels.push_back(GetPixel(memory.get(), x, y));
         }
     }
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
     return pixels;
 }
 

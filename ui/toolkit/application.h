@@ -5,12 +5,12 @@
 // controls, Enter for the default button, Esc for the cancel button, Alt+letter for
 // a control's mnemonic) and the nested loops of modal windows.
 
+#include "platform/win32/unique_handle.h"
+
 #include <windows.h>
 
-#include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 namespace installer::ui {
 
@@ -50,13 +50,9 @@ public:
     bool HandleOneMessage();
 
 private:
-    struct FontDeleter {
-        void operator()(HFONT font) const { DeleteObject(font); }
-    };
-
     HINSTANCE instance_;
     std::string title_;
-    std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> font_;
+    platform::win32::UniqueFont font_;
     Form* mainForm_ = nullptr;
     bool terminated_ = false;
     int exitCode_ = 0;

@@ -4,6 +4,7 @@
 #include "ui/control_ids.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/dialog_template.h"
+#include "ui/toolkit/gdi.h"
 #include "ui/toolkit/guard.h"
 
 #include <windows.h>
@@ -36,14 +37,12 @@ void Place(HWND dialog, int id, int left, int top, int width, int height) {
 }
 
 SIZE MeasureText(HWND dialog, std::string_view text) {
-    HDC dc = GetDC(dialog);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
+    const WindowDc dc(dialog);
+    const Selection font(dc.get(), reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
     RECT rect{0, 0, kMaxTextWidth, 0};
     std::string copy(text.empty() ? std::string_view(" ") : text);
-    DrawTextA(dc, copy.c_str(), static_cast<int>(copy.size()), &rect,
+    DrawTextA(dc.get(), copy.c_str(), static_cast<int>(copy.size()), &rect,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-    SelectObject(dc, old);
-    ReleaseDC(dialog, dc);
     return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 

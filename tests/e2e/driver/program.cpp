@@ -52,7 +52,7 @@ Program::Program(const std::string& exe, const std::vector<std::string>& argumen
         throw DriverError("cannot start " + commandLine + " (error " +
                           std::to_string(GetLastError()) + ")");
     }
-    CloseHandle(started.hThread);
+    const platform::win32::UniqueKernelHandle thread(started.hThread);
     process_.reset(started.hProcess);
     id_ = started.dwProcessId;
     WaitForInputIdle(started.hProcess, 5000);

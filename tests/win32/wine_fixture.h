@@ -6,15 +6,34 @@
 
 #include "engine/state.h"
 #include "tests/support/expected.h"
-#include "forwarding_system.h"
+#include "tests/support/forwarding_system.h"
 #include "tests/support/world.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace installer::testing {
+
+// The real system with the command line and the program path of our choosing, so
+// that a test can play the installer started with "-uninstall" or started from the
+// installation folder.
+class ChosenCommandLine final : public ForwardingSystem {
+public:
+    using ForwardingSystem::ForwardingSystem;
+
+    std::optional<std::string> firstArgument;
+    std::optional<std::string> programPath;
+
+    std::string ProgramPath() override {
+        return programPath ? *programPath : ForwardingSystem::ProgramPath();
+    }
+    std::string FirstArgument() override {
+        return firstArgument ? *firstArgument : ForwardingSystem::FirstArgument();
+    }
+};
 
 using expected::kEntryKey;
 using expected::kShellFolders;
@@ -40,7 +59,7 @@ protected:
     }
 
     std::unique_ptr<World> world;
-    ForwardingSystem os;
+    ChosenCommandLine os;
     std::string scratch;
     engine::State state{os};
 };

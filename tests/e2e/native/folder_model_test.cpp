@@ -1,6 +1,7 @@
 #include "ui/toolkit/folder_model.h"
 
 #include "platform/memory/memory_system.h"
+#include "tests/support/forwarding_system.h"
 
 #include <gtest/gtest.h>
 
@@ -14,49 +15,23 @@ using platform::memory::MemorySystem;
 
 // The memory model, recording which folders were listed and optionally hiding one
 // folder name from every listing (as a hidden folder would be missing from a tree).
-class ListingSpy final : public platform::System {
+class ListingSpy final : public testing::ForwardingSystem {
 public:
-    explicit ListingSpy(MemorySystem& inner) : inner_(inner) {}
+    explicit ListingSpy(MemorySystem& inner) : ForwardingSystem(inner) {}
 
     std::vector<std::string> listed;
     std::string hidden;
 
     std::vector<std::string> Subfolders(std::string_view folder) override {
         listed.emplace_back(folder);
-        auto names = inner_.Subfolders(folder);
+        auto names = ForwardingSystem::Subfolders(folder);
         std::erase_if(names, [&](const std::string& n) { return SameFolderName(n, hidden); });
         return names;
     }
     std::vector<std::string> Drives() override {
         listed.emplace_back("<drives>");
-        return inner_.Drives();
+        return ForwardingSystem::Drives();
     }
-    bool FolderExists(std::string_view path) override { return inner_.FolderExists(path); }
-    bool CreateFolder(std::string_view path) override { return inner_.CreateFolder(path); }
-
-    std::string WindowsFolder() override { return inner_.WindowsFolder(); }
-    std::string SystemFolder() override { return inner_.SystemFolder(); }
-    std::string ProgramPath() override { return inner_.ProgramPath(); }
-    std::string FirstArgument() override { return inner_.FirstArgument(); }
-    std::unique_ptr<platform::Registry> CreateRegistry() override {
-        return inner_.CreateRegistry();
-    }
-    std::string ReadProfileString(std::string_view s, std::string_view k, std::string_view d,
-                                  std::string_view f) override {
-        return inner_.ReadProfileString(s, k, d, f);
-    }
-    bool CopyFileTo(std::string_view s, std::string_view t, bool f) override {
-        return inner_.CopyFileTo(s, t, f);
-    }
-    bool DeleteOneFile(std::string_view p) override { return inner_.DeleteOneFile(p); }
-    bool RemoveFolder(std::string_view p) override { return inner_.RemoveFolder(p); }
-    bool FileExists(std::string_view p) override { return inner_.FileExists(p); }
-    std::unique_ptr<platform::ShellLink> CreateShellLink() override {
-        return inner_.CreateShellLink();
-    }
-
-private:
-    MemorySystem& inner_;
 };
 
 std::vector<std::string> Texts(const std::vector<FolderModel::Entry*>& entries) {

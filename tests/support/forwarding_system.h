@@ -1,29 +1,26 @@
 #pragma once
 
-// The real system with the command line and the program path of our choosing, so
-// that a test program can play the installer started with "-uninstall" or started
-// from the installation folder. Everything else goes to the real system.
+// A system that passes every call on to another one. Tests derive from it to
+// change or watch the few calls they are about: the command line and program path
+// of the real system, or which folders a tree lists.
 
 #include "platform/system.h"
 
-#include <optional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace installer::testing {
 
-class ForwardingSystem final : public platform::System {
+class ForwardingSystem : public platform::System {
 public:
     explicit ForwardingSystem(platform::System& real) : real_(real) {}
 
-    std::optional<std::string> firstArgument;
-    std::optional<std::string> programPath;
-
     std::string WindowsFolder() override { return real_.WindowsFolder(); }
     std::string SystemFolder() override { return real_.SystemFolder(); }
-    std::string ProgramPath() override { return programPath ? *programPath : real_.ProgramPath(); }
-    std::string FirstArgument() override {
-        return firstArgument ? *firstArgument : real_.FirstArgument();
-    }
+    std::string ProgramPath() override { return real_.ProgramPath(); }
+    std::string FirstArgument() override { return real_.FirstArgument(); }
     std::unique_ptr<platform::Registry> CreateRegistry() override { return real_.CreateRegistry(); }
     std::string ReadProfileString(std::string_view section, std::string_view key,
                                   std::string_view fallback, std::string_view file) override {

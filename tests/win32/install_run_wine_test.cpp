@@ -35,14 +35,8 @@ protected:
                        "bersicht\r\nbc=docs\\\r\n"
                        "bd={startmenu}\r\n"
                        "ca=Tool.exe\r\ncb=Schnell\r\ncd={quicklaunch}\r\n");
-        world->PutFolder(scratch + "Desktop");
-        world->PutFolder(scratch + "Programs");
-        world->PutFolder(scratch + "QuickLaunch");
         os.programPath = package + "Install.exe";
-        engine::StartUp(state);
-        state.DesktopDir = scratch + "Desktop\\";
-        state.StartMenuDir = scratch + "Programs\\Zandorik\\";
-        state.QuickLaunchDir = scratch + "QuickLaunch\\";
+        StartUpWithShellFoldersInScratch(state);
         target = scratch + "Ziel\\";
     }
 

@@ -31,30 +31,20 @@ protected:
                                                 "[ShortCuts]\r\n"
                                                 "aa=Tool.exe\r\nab=Zandorik\r\nad={desktop}\r\n"
                                                 "ba=Tool.exe\r\nbb=Zandorik\r\nbd={startmenu}\r\n");
-        world->PutFolder(scratch + "Desktop");
-        world->PutFolder(scratch + "Programs");
         target = scratch + "Ziel\\";
 
         os.programPath = package + "Install.exe";
         engine::State installing(os);
-        engine::StartUp(installing);
-        PointShellFoldersIntoScratch(installing);
+        StartUpWithShellFoldersInScratch(installing);
         ScriptedPrompts silent;
         std::string path = target;
         engine::RunInstall(installing, silent, path, {});
         EXPECT_TRUE(os.FileExists(scratch + "Programs\\Zandorik\\Zandorik.lnk"));
     }
 
-    void PointShellFoldersIntoScratch(engine::State& s) {
-        s.DesktopDir = scratch + "Desktop\\";
-        s.StartMenuDir = scratch + "Programs\\Zandorik\\";
-        s.QuickLaunchDir = scratch + "QuickLaunch\\";
-    }
-
     void Uninstall() {
         os.firstArgument = "-uninstall";
-        engine::StartUp(state);
-        PointShellFoldersIntoScratch(state);
+        StartUpWithShellFoldersInScratch(state);
         EXPECT_TRUE(engine::RunUninstall(state, prompts));
     }
 

@@ -4,6 +4,7 @@
 // the engine's state on a system whose command line the test chooses, and the
 // uninstall entry removed before and after every test (it is machine state).
 
+#include "engine/startup.h"
 #include "engine/state.h"
 #include "tests/support/expected.h"
 #include "tests/support/forwarding_system.h"
@@ -52,6 +53,18 @@ protected:
         auto registry = world->System().CreateRegistry();
         registry->SetRoot(Root::LocalMachine);
         registry->DeleteKey(kEntryKey);
+    }
+
+    // Start-up on the real system, then the three shell folders moved into the
+    // scratch folder, so that a run's shortcuts never land on the prefix's desktop.
+    void StartUpWithShellFoldersInScratch(engine::State& s) {
+        for (const char* folder : {"Desktop", "Programs", "QuickLaunch"}) {
+            world->PutFolder(scratch + folder);
+        }
+        engine::StartUp(s);
+        s.DesktopDir = scratch + "Desktop\\";
+        s.StartMenuDir = scratch + "Programs\\Zandorik\\";
+        s.QuickLaunchDir = scratch + "QuickLaunch\\";
     }
 
     std::string EntryValue(std::string_view name) {

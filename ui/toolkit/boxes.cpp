@@ -1,7 +1,7 @@
 #include "ui/toolkit/boxes.h"
 
 #include "common/texts.h"
-#include "ui/control_ids.h"
+#include "ui/toolkit/box_ids.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/dialog_template.h"
 #include "ui/toolkit/gdi.h"

@@ -2,8 +2,6 @@
 
 // The boxes every window uses. Each is modal to the active window of the program.
 
-#include "engine/prompts.h"
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,12 +19,5 @@ bool Confirm(std::string_view question);
 // "OK" (the default) and "Abbrechen". The typed text for OK, nothing otherwise.
 std::optional<std::string> AskText(std::string_view caption, std::string_view prompt,
                                    std::string_view initial);
-
-// The engine's questions, answered with the boxes above.
-class BoxPrompts final : public engine::Prompts {
-public:
-    void Inform(std::string_view text) override { ui::Inform(text); }
-    bool Confirm(std::string_view question) override { return ui::Confirm(question); }
-};
 
 } // namespace installer::ui

@@ -69,6 +69,9 @@ void Form::Create(const FormArgs& args) {
         left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
         top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
     }
+    if (args.background != CLR_INVALID) {
+        background_.reset(CreateSolidBrush(args.background));
+    }
     std::string caption(args.caption);
     // WS_EX_CONTROLPARENT lets Tab move between our controls.
     CreateWindowExA(args.exStyle | WS_EX_CONTROLPARENT, kClassName, caption.c_str(), args.style,
@@ -198,6 +201,40 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return wrapper->OnNotify(header);
         }
         return 0;
+    }
+    case WM_ERASEBKGND:
+        if (background_) {
+            RECT client{};
+            GetClientRect(hwnd_, &client);
+            FillRect(reinterpret_cast<HDC>(wParam), &client, background_.get());
+            return 1;
+        }
+        return DefWindowProcA(hwnd_, message, wParam, lParam);
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+        if (auto* wrapper = Control::FromHandle(reinterpret_cast<HWND>(lParam))) {
+            if (HBRUSH brush = wrapper->OnColor(reinterpret_cast<HDC>(wParam))) {
+                return reinterpret_cast<LRESULT>(brush);
+            }
+        }
+        return DefWindowProcA(hwnd_, message, wParam, lParam);
+    case WM_DRAWITEM: {
+        auto& item = *reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        if (auto* wrapper = Control::FromHandle(item.hwndItem)) {
+            wrapper->OnDrawItem(item);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    case WM_SETCURSOR: {
+        // Controls pass the question to their form first.
+        auto* wrapper = Control::FromHandle(reinterpret_cast<HWND>(wParam));
+        if (wrapper != nullptr && wrapper->Cursor() != nullptr && LOWORD(lParam) == HTCLIENT) {
+            ::SetCursor(wrapper->Cursor());
+            return TRUE;
+        }
+        return DefWindowProcA(hwnd_, message, wParam, lParam);
     }
     case DM_GETDEFID:
         return defaultId_ != 0 ? MAKELRESULT(defaultId_, DC_HASDEFID) : 0;

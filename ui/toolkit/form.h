@@ -5,6 +5,8 @@
 // inside the error guard. A form can be shown modally: other windows of the thread
 // are disabled and a nested message loop runs until the form ends its modal state.
 
+#include "platform/win32/unique_handle.h"
+
 #include <windows.h>
 
 #include <string_view>
@@ -22,6 +24,7 @@ struct FormArgs {
     bool centred = false;
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     DWORD exStyle = 0;
+    COLORREF background = CLR_INVALID; // the system's face colour unless given
 };
 
 class Form {
@@ -45,6 +48,11 @@ public:
     // As the close button: modal forms end with IDCANCEL, the main form ends the
     // application, any other form is hidden.
     void Close();
+
+    // What transparent controls show behind them: a brush aligned to the client
+    // area (borrowed; its owner outlives the form's controls), or null.
+    HBRUSH Backdrop() const { return backdrop_; }
+    void SetBackdrop(HBRUSH brush) { backdrop_ = brush; }
 
 protected:
     Form() = default;
@@ -71,6 +79,8 @@ private:
 
     HWND hwnd_ = nullptr;
     HWND lastFocus_ = nullptr;
+    platform::win32::UniqueBrush background_;
+    HBRUSH backdrop_ = nullptr;
     int defaultId_ = 0;
     int cancelId_ = 0;
     bool modal_ = false;

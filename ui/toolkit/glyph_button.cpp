@@ -1,0 +1,118 @@
+#include "ui/toolkit/glyph_button.h"
+
+#include "ui/toolkit/gdi.h"
+
+#include <algorithm>
+#include <string>
+
+namespace installer::ui {
+
+namespace {
+constexpr int kGlyphSpacing = 4;
+} // namespace
+
+GlyphButton::~GlyphButton() {
+    if (buttonProc_ != nullptr && IsWindow(Handle())) {
+        SetWindowLongPtrA(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(buttonProc_));
+    }
+}
+
+void GlyphButton::Create(const ControlArgs& args, platform::win32::UniqueBitmap glyph,
+                         int glyphCount) {
+    glyph_ = std::move(glyph);
+    glyphCount_ = std::max(1, glyphCount);
+    CreateWindowed("BUTTON", WS_TABSTOP | BS_OWNERDRAW, 0, args);
+    buttonProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+        Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&GlyphButton::ButtonProc)));
+}
+
+LRESULT CALLBACK GlyphButton::ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* button = static_cast<GlyphButton*>(FromData(hwnd));
+    switch (message) {
+    case WM_GETDLGCODE:
+        // An owner-drawn button is no push button to the dialog keys; this one is.
+        return DLGC_BUTTON | (button->default_ ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+    case BM_SETSTYLE:
+        // The dialog keys move the default frame by setting the push-button styles,
+        // which would replace the owner-drawn style: keep only the state.
+        button->default_ = (wParam & BS_DEFPUSHBUTTON) != 0;
+        if (lParam != 0) {
+            InvalidateRect(hwnd, nullptr, FALSE);
+        }
+        return 0;
+    default:
+        return CallWindowProcA(button->buttonProc_, hwnd, message, wParam, lParam);
+    }
+}
+
+void GlyphButton::OnCommand(int code) {
+    if ((code == BN_CLICKED || code == BN_DOUBLECLICKED) && onClicked) {
+        onClicked();
+    }
+}
+
+void GlyphButton::OnDrawItem(const DRAWITEMSTRUCT& item) {
+    HDC dc = item.hDC;
+    RECT frame = item.rcItem;
+    const bool pushed = (item.itemState & ODS_SELECTED) != 0;
+    const bool disabled = (item.itemState & ODS_DISABLED) != 0;
+    const bool focused = (item.itemState & ODS_FOCUS) != 0;
+
+    if (default_ || focused) {
+        FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        InflateRect(&frame, -1, -1);
+    }
+    DrawFrameControl(dc, &frame, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
+
+    // Glyph and text side by side, centred together; pressed, both move by a pixel.
+    const std::string text = Text();
+    const Selection font(dc, reinterpret_cast<HFONT>(SendMessageA(Handle(), WM_GETFONT, 0, 0)));
+    RECT textSize{0, 0, 0, 0};
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textSize,
+              DT_CALCRECT | DT_SINGLELINE);
+    BITMAP bitmap{};
+    if (glyph_) {
+        GetObjectA(glyph_.get(), sizeof(bitmap), &bitmap);
+    }
+    const int glyphWidth = glyph_ ? bitmap.bmWidth / glyphCount_ : 0;
+    const int glyphHeight = glyph_ ? bitmap.bmHeight : 0;
+    const int gap = glyph_ && !text.empty() ? kGlyphSpacing : 0;
+    const int shift = pushed ? 1 : 0;
+    int left =
+        (item.rcItem.left + item.rcItem.right - glyphWidth - gap - textSize.right) / 2 + shift;
+    const int middle = (item.rcItem.top + item.rcItem.bottom) / 2 + shift;
+
+    if (glyph_) {
+        const platform::win32::UniqueMemoryDc memory(CreateCompatibleDC(dc));
+        const Selection picture(memory.get(), glyph_.get());
+        const int index = disabled && glyphCount_ > 1 ? 1 : 0;
+        const COLORREF transparent = GetPixel(memory.get(), 0, glyphHeight - 1);
+        TransparentBlt(dc, left, middle - glyphHeight / 2, glyphWidth, glyphHeight, memory.get(),
+                       index * glyphWidth, 0, glyphWidth, glyphHeight, transparent);
+        left += glyphWidth + gap;
+    }
+
+    RECT textRect{left, middle - textSize.bottom / 2, left + textSize.right,
+                  middle - textSize.bottom / 2 + textSize.bottom};
+    SetBkMode(dc, TRANSPARENT);
+    UINT format = DT_SINGLELINE | ((item.itemState & ODS_NOACCEL) != 0 ? DT_HIDEPREFIX : 0);
+    if (disabled) {
+        // Engraved, as the system draws the text of a disabled button.
+        OffsetRect(&textRect, 1, 1);
+        SetTextColor(dc, GetSysColor(COLOR_3DHILIGHT));
+        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textRect, format);
+        OffsetRect(&textRect, -1, -1);
+        SetTextColor(dc, GetSysColor(COLOR_3DSHADOW));
+    } else {
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    }
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textRect, format);
+
+    if (focused) {
+        RECT focus = frame;
+        InflateRect(&focus, -3, -3);
+        DrawFocusRect(dc, &focus);
+    }
+}
+
+} // namespace installer::ui

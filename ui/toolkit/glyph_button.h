@@ -1,0 +1,35 @@
+#pragma once
+
+// A push button with a small picture left of its text. The glyph bitmap holds one
+// image, or two side by side (the second shown while the button is disabled); the
+// colour of its bottom-left pixel is transparent. The button is drawn by us but
+// behaves as a push button towards the dialog keys: it can be the default button,
+// Enter presses it while it has the focus, and Alt with its underlined letter.
+
+#include "platform/win32/unique_handle.h"
+#include "ui/toolkit/controls.h"
+
+#include <functional>
+
+namespace installer::ui {
+
+class GlyphButton : public Control {
+public:
+    ~GlyphButton() override;
+
+    void Create(const ControlArgs& args, platform::win32::UniqueBitmap glyph, int glyphCount);
+    void OnCommand(int code) override;
+    void OnDrawItem(const DRAWITEMSTRUCT& item) override;
+
+    std::function<void()> onClicked;
+
+private:
+    static LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    platform::win32::UniqueBitmap glyph_;
+    int glyphCount_ = 1;
+    bool default_ = false;
+    WNDPROC buttonProc_ = nullptr; // the button control's own procedure
+};
+
+} // namespace installer::ui

@@ -109,6 +109,20 @@ inline constexpr std::string_view kConfirmNo = "&Nein";
 inline constexpr std::string_view kInputOk = "OK";
 inline constexpr std::string_view kInputCancel = "Abbrechen";
 
+// The main window. Its caption is never seen (the window has no title bar); the
+// product line and the path box show their stored texts until start-up replaces
+// them, and the path box's tool tip keeps its stored text.
+inline constexpr std::string_view kMainFormCaption = "TavikInstallation";
+inline constexpr std::string_view kStoredProductLine = "Tavik (Freeware version 2001)";
+inline constexpr std::string_view kStoredPath = "C:\\Programme\\Tavik";
+inline constexpr std::string_view kStartMenuOption = "Entry in the start menu";
+inline constexpr std::string_view kDesktopOption = "Icon on the desktop";
+inline constexpr std::string_view kQuickLaunchOption = "Icon in quick launch bar";
+inline constexpr std::string_view kPathCaption = "Installation path:";
+inline constexpr std::string_view kSearchButton = "Search...";
+inline constexpr std::string_view kInstallButton = "&OK... install it!";
+inline constexpr std::string_view kAbortButton = "&Abort";
+
 // The folder chooser and its tree.
 inline constexpr std::string_view kFolderFormCaption = "Please choose an installation path:";
 inline constexpr std::string_view kFolderInstallButton = "&Install in the path";

@@ -1,0 +1,33 @@
+// The program entry: COM for the one thread, the application object, the windows in
+// their fixed order, and the message loop until the main window closes.
+
+#include "engine/state.h"
+#include "platform/win32/com.h"
+#include "platform/win32/win32_system.h"
+#include "ui/install_folder.h"
+#include "ui/install_main.h"
+#include "ui/toolkit/application.h"
+
+#include <windows.h>
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    using namespace installer;
+    // Shortcuts are written through the shell's COM object.
+    const platform::win32::ComApartment com;
+    ui::Application application;
+    platform::win32::Win32System system;
+    engine::State state(system);
+
+    // Start-up runs inside the main window's creation; an error there is shown in
+    // the error box and the entry goes on with the next window.
+    ui::TInstallForm installForm(state);
+    application.SetMainForm(installForm);
+    installForm.Show();
+
+    // The chooser opens its tree at the path the main window shows now.
+    ui::TFolderForm folderForm(system, installForm.Edit1.Text());
+    installForm.UseFolderForm(folderForm);
+
+    // Ends at once when a window closed the main window during creation.
+    return application.Run();
+}

@@ -1,0 +1,481 @@
+"""Small, dependency-free raster tools for the installer's artwork.
+
+Everything here is plain Python so the art regenerates byte-for-byte on any
+machine with python3: no image library, no fonts, no version drift.
+
+Coordinates are window pixels, origin top-left, pixel (x, y) covering the
+square [x, x+1) x [y, y+1).
+"""
+
+import math
+import struct
+import zlib
+
+# ---------------------------------------------------------------------------
+# Geometry
+
+
+def rounded_corner(cx, cy, r, a0, a1, steps=None):
+    """Points on an arc around (cx, cy), angles in degrees, y pointing down."""
+    if steps is None:
+        steps = max(4, int(r * 1.5))
+    pts = []
+    for i in range(steps + 1):
+        a = math.radians(a0 + (a1 - a0) * i / steps)
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def circle(cx, cy, r, steps=None):
+    if steps is None:
+        steps = max(12, int(r * 4))
+    return [(cx + r * math.cos(2 * math.pi * i / steps),
+             cy + r * math.sin(2 * math.pi * i / steps)) for i in range(steps)]
+
+
+def transform(poly, sx=1.0, sy=1.0, dx=0.0, dy=0.0, shear=0.0, base=0.0):
+    """Scale, then shear x by (base - y) * shear (italics), then move."""
+    out = []
+    for x, y in poly:
+        X = x * sx
+        Y = y * sy
+        X += (base - Y) * shear
+        out.append((X + dx, Y + dy))
+    return out
+
+
+def signed_area(poly):
+    a = 0.0
+    for i in range(len(poly)):
+        x0, y0 = poly[i]
+        x1, y1 = poly[(i + 1) % len(poly)]
+        a += x0 * y1 - x1 * y0
+    return a / 2
+
+
+def oriented(poly, clockwise=True):
+    """Polygons are filled by non-zero winding; holes run the other way."""
+    cw = signed_area(poly) > 0  # y points down, so positive means clockwise on screen
+    return poly if cw == clockwise else list(reversed(poly))
+
+
+def _crossings(polys, y):
+    xs = []
+    for poly in polys:
+        n = len(poly)
+        for i in range(n):
+            x0, y0 = poly[i]
+            x1, y1 = poly[(i + 1) % n]
+            if y0 == y1:
+                continue
+            if y0 < y1:
+                if y0 <= y < y1:
+                    xs.append((x0 + (y - y0) * (x1 - x0) / (y1 - y0), 1))
+            else:
+                if y1 <= y < y0:
+                    xs.append((x0 + (y - y0) * (x1 - x0) / (y1 - y0), -1))
+    xs.sort()
+    spans = []
+    wind = 0
+    start = None
+    for x, d in xs:
+        before = wind
+        wind += d
+        if before == 0 and wind != 0:
+            start = x
+        elif before != 0 and wind == 0:
+            spans.append((start, x))
+    return spans
+
+
+def coverage(w, h, polys, ss=4):
+    """Anti-aliased coverage (0..1) of the union of polys, ss sub-rows a pixel,
+    exact horizontally."""
+    cov = [[0.0] * w for _ in range(h)]
+    ys = [p[1] for poly in polys for p in poly]
+    if not ys:
+        return cov
+    y_lo = max(0, int(math.floor(min(ys))))
+    y_hi = min(h, int(math.ceil(max(ys))) + 1)
+    wgt = 1.0 / ss
+    for py in range(y_lo, y_hi):
+        row = cov[py]
+        for s in range(ss):
+            y = py + (s + 0.5) / ss
+            for xa, xb in _crossings(polys, y):
+                xa = max(0.0, xa)
+                xb = min(float(w), xb)
+                if xb <= xa:
+                    continue
+                ia = int(xa)
+                ib = int(xb)
+                if ia == ib:
+                    row[ia] += (xb - xa) * wgt
+                    continue
+                row[ia] += (ia + 1 - xa) * wgt
+                for i in range(ia + 1, min(ib, w)):
+                    row[i] += wgt
+                if ib < w:
+                    row[ib] += (xb - ib) * wgt
+    for row in cov:
+        for i, v in enumerate(row):
+            if v > 1.0:
+                row[i] = 1.0
+    return cov
+
+
+def center_mask(w, h, polys):
+    """Hard mask: a pixel is in when its centre is inside the union of polys.
+    Used for the window outline, where every pixel must be plainly in or out."""
+    mask = [[False] * w for _ in range(h)]
+    for py in range(h):
+        for xa, xb in _crossings(polys, py + 0.5):
+            a = max(0, math.ceil(xa - 0.5))
+            b = min(w, math.ceil(xb - 0.5))
+            for x in range(a, b):
+                mask[py][x] = True
+    return mask
+
+
+def distance_inside(mask):
+    """Chessboard distance of each inside pixel to the nearest outside pixel
+    (1 on the edge).  Pixels off the canvas count as outside."""
+    h = len(mask)
+    w = len(mask[0])
+    INF = 1 << 20
+    d = [[0 if not mask[y][x] else INF for x in range(w)] for y in range(h)]
+    frontier = []
+    for y in range(h):
+        for x in range(w):
+            if not mask[y][x]:
+                continue
+            edge = x == 0 or y == 0 or x == w - 1 or y == h - 1
+            if not edge:
+                for dy in (-1, 0, 1):
+                    for dx in (-1, 0, 1):
+                        if not mask[y + dy][x + dx]:
+                            edge = True
+            if edge:
+                d[y][x] = 1
+                frontier.append((x, y))
+    level = 1
+    while frontier:
+        nxt = []
+        for x, y in frontier:
+            for dy in (-1, 0, 1):
+                for dx in (-1, 0, 1):
+                    X, Y = x + dx, y + dy
+                    if 0 <= X < w and 0 <= Y < h and d[Y][X] > level + 1:
+                        d[Y][X] = level + 1
+                        nxt.append((X, Y))
+        frontier = nxt
+        level += 1
+    return d
+
+
+# ---------------------------------------------------------------------------
+# Colour
+
+
+def hexrgb(s):
+    s = s.lstrip("#")
+    return (int(s[0:2], 16), int(s[2:4], 16), int(s[4:6], 16))
+
+
+def mix(a, b, t):
+    return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t)
+
+
+def smooth(t):
+    t = min(1.0, max(0.0, t))
+    return t * t * (3 - 2 * t)
+
+
+def ramp(stops, t):
+    """Colour at t along [(t0, rgb), (t1, rgb), ...]."""
+    if t <= stops[0][0]:
+        return stops[0][1]
+    for (t0, c0), (t1, c1) in zip(stops, stops[1:]):
+        if t <= t1:
+            return mix(c0, c1, (t - t0) / (t1 - t0))
+    return stops[-1][1]
+
+
+def _dist2(a, b):
+    # Weighted so that dark blues stay apart; plain luma weights would merge them.
+    dr = a[0] - b[0]
+    dg = a[1] - b[1]
+    db = a[2] - b[2]
+    return 3 * dr * dr + 4 * dg * dg + 2.5 * db * db
+
+
+def nearest(palette, c):
+    best = 0
+    bd = None
+    for i, p in enumerate(palette):
+        d = _dist2(c, p)
+        if bd is None or d < bd:
+            best, bd = i, d
+    return best
+
+
+BAYER8 = [
+    [0, 32, 8, 40, 2, 34, 10, 42],
+    [48, 16, 56, 24, 50, 18, 58, 26],
+    [12, 44, 4, 36, 14, 46, 6, 38],
+    [60, 28, 52, 20, 62, 30, 54, 22],
+    [3, 35, 11, 43, 1, 33, 9, 41],
+    [51, 19, 59, 27, 49, 17, 57, 25],
+    [15, 47, 7, 39, 13, 45, 5, 37],
+    [63, 31, 55, 23, 61, 29, 53, 21],
+]
+
+
+def dither(rgb, palette, plan_size=16):
+    """Ordered (pattern) dithering onto a fixed palette: each colour gets a
+    plan of palette entries whose mean approximates it, and the Bayer matrix
+    picks one per pixel.  Gives calm, repeatable textures instead of the
+    crawling noise of error diffusion."""
+    plans = {}
+
+    def plan(c):
+        err = (0.0, 0.0, 0.0)
+        cands = []
+        for _ in range(plan_size):
+            t = (min(255.0, max(0.0, c[0] + err[0])),
+                 min(255.0, max(0.0, c[1] + err[1])),
+                 min(255.0, max(0.0, c[2] + err[2])))
+            i = nearest(palette, t)
+            cands.append(i)
+            p = palette[i]
+            err = (err[0] + c[0] - p[0], err[1] + c[1] - p[1], err[2] + c[2] - p[2])
+        cands.sort(key=lambda i: (299 * palette[i][0] + 587 * palette[i][1] + 114 * palette[i][2], i))
+        return cands
+
+    out = []
+    for y, row in enumerate(rgb):
+        orow = []
+        brow = BAYER8[y & 7]
+        for x, c in enumerate(row):
+            key = (int(round(c[0])), int(round(c[1])), int(round(c[2])))
+            p = plans.get(key)
+            if p is None:
+                p = plan(key)
+                plans[key] = p
+            orow.append(p[brow[x & 7] * plan_size // 64])
+        out.append(orow)
+    return out
+
+
+# ---------------------------------------------------------------------------
+# File formats
+
+
+def bmp4(indices, palette):
+    """A 4-bit, uncompressed, bottom-up Windows bitmap (BITMAPINFOHEADER)."""
+    h = len(indices)
+    w = len(indices[0])
+    assert len(palette) <= 16
+    stride = ((w * 4 + 31) // 32) * 4
+    pal = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in palette)
+    pal += b"\0\0\0\0" * (16 - len(palette))
+    pixels = bytearray()
+    for y in range(h - 1, -1, -1):
+        row = bytearray(stride)
+        for x, v in enumerate(indices[y]):
+            assert 0 <= v < len(palette)
+            if x & 1:
+                row[x >> 1] |= v
+            else:
+                row[x >> 1] |= v << 4
+        pixels += row
+    offset = 14 + 40 + 64
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 0, len(pixels), 2835, 2835,
+                       len(palette), 0)
+    head = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
+    return head + info + pal + bytes(pixels)
+
+
+def read_bmp4(data):
+    """Parse and check a file written by bmp4; returns (indices, palette)."""
+    magic, size, _, _, offset = struct.unpack_from("<2sIHHI", data, 0)
+    assert magic == b"BM", "not a bitmap"
+    assert size == len(data), "file size field %d != %d" % (size, len(data))
+    (hsize, w, h, planes, bpp, comp, img, _, _, used, _) = struct.unpack_from("<IiiHHIIiiII", data, 14)
+    assert hsize == 40, "header size %d" % hsize
+    assert planes == 1 and bpp == 4 and comp == 0, "want 4 bpp BI_RGB"
+    assert h > 0, "want bottom-up"
+    ncol = used or 16
+    assert 1 <= ncol <= 16, "palette of %d colours" % ncol
+    assert offset == 14 + 40 + 4 * 16, "pixel offset %d" % offset
+    stride = ((w * 4 + 31) // 32) * 4
+    assert img == stride * h and offset + img == len(data), "pixel data size"
+    palette = []
+    for i in range(ncol):
+        b, g, r, _ = struct.unpack_from("<BBBB", data, 54 + 4 * i)
+        palette.append((r, g, b))
+    rows = []
+    for y in range(h):
+        base = offset + (h - 1 - y) * stride
+        row = []
+        for x in range(w):
+            byte = data[base + (x >> 1)]
+            v = byte & 15 if x & 1 else byte >> 4
+            assert v < ncol, "pixel uses colour %d beyond the palette" % v
+            row.append(v)
+        rows.append(row)
+    return rows, palette
+
+
+def ico(entries):
+    """An icon file.  entries: list of ("4bit", indices, palette, mask) or
+    ("32bit", rgba_rows, None, mask); mask rows are True where transparent."""
+    images = []
+    for kind, pix, palette, mask in entries:
+        h = len(pix)
+        w = len(pix[0])
+        and_stride = ((w + 31) // 32) * 4
+        andbits = bytearray()
+        for y in range(h - 1, -1, -1):
+            row = bytearray(and_stride)
+            for x in range(w):
+                if mask[y][x]:
+                    row[x >> 3] |= 0x80 >> (x & 7)
+            andbits += row
+        if kind == "4bit":
+            stride = ((w * 4 + 31) // 32) * 4
+            xor = bytearray()
+            for y in range(h - 1, -1, -1):
+                row = bytearray(stride)
+                for x in range(w):
+                    v = 0 if mask[y][x] else pix[y][x]  # black under the mask, as Windows expects
+                    row[x >> 1] |= (v << 4) if not x & 1 else v
+                xor += row
+            pal = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in palette)
+            pal += b"\0\0\0\0" * (16 - len(palette))
+            bpp, ncol = 4, 16
+        else:
+            xor = bytearray()
+            for y in range(h - 1, -1, -1):
+                for x in range(w):
+                    r, g, b, a = pix[y][x]
+                    xor += struct.pack("<BBBB", b, g, r, a)
+            pal = b""
+            bpp, ncol = 32, 0
+        info = struct.pack("<IiiHHIIiiII", 40, w, 2 * h, 1, bpp, 0, len(xor) + len(andbits), 0, 0, 0, 0)
+        images.append((w, h, ncol, bpp, info + pal + bytes(xor) + bytes(andbits)))
+    out = bytearray(struct.pack("<HHH", 0, 1, len(images)))
+    offset = 6 + 16 * len(images)
+    for w, h, ncol, bpp, blob in images:
+        out += struct.pack("<BBBBHHII", w % 256, h % 256, ncol, 0, 1, bpp, len(blob), offset)
+        offset += len(blob)
+    for *_, blob in images:
+        out += blob
+    return bytes(out)
+
+
+def png(rgb_rows):
+    """An 8-bit RGB PNG, for previews only."""
+    h = len(rgb_rows)
+    w = len(rgb_rows[0])
+    raw = bytearray()
+    for row in rgb_rows:
+        raw.append(0)
+        for r, g, b in row:
+            raw += bytes((int(r), int(g), int(b)))
+
+    def chunk(tag, body):
+        return struct.pack(">I", len(body)) + tag + body + struct.pack(">I", zlib.crc32(tag + body) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def scale_rows(rows, k):
+    out = []
+    for row in rows:
+        big = [p for p in row for _ in range(k)]
+        for _ in range(k):
+            out.append(list(big))
+    return out
+
+
+# ---------------------------------------------------------------------------
+# Window region (RGNDATA, rectangles in bands)
+
+
+def region_rects(mask):
+    """Rectangles in the banded form Windows keeps: each band a run of rows
+    with the same spans, bands sorted top to bottom, spans left to right."""
+    bands = []
+    for y, row in enumerate(mask):
+        spans = []
+        x = 0
+        w = len(row)
+        while x < w:
+            if row[x]:
+                s = x
+                while x < w and row[x]:
+                    x += 1
+                spans.append((s, x))
+            else:
+                x += 1
+        if not spans:
+            continue
+        if bands and bands[-1][1] == y and bands[-1][2] == spans:
+            bands[-1][1] = y + 1
+        else:
+            bands.append([y, y + 1, spans])
+    rects = []
+    for top, bottom, spans in bands:
+        for l, r in spans:
+            rects.append((l, top, r, bottom))
+    return rects
+
+
+def rgndata(rects):
+    left = min(r[0] for r in rects)
+    top = min(r[1] for r in rects)
+    right = max(r[2] for r in rects)
+    bottom = max(r[3] for r in rects)
+    body = struct.pack("<IIII4i", 32, 1, len(rects), 16 * len(rects), left, top, right, bottom)
+    for r in rects:
+        body += struct.pack("<4i", *r)
+    return struct.pack("<I", len(body)) + body
+
+
+def read_rgndata(blob, width, height):
+    """Parse and check an outline file; returns (bound, rects)."""
+    (n,) = struct.unpack_from("<I", blob, 0)
+    assert n == len(blob) - 4, "length prefix %d, %d bytes follow" % (n, len(blob) - 4)
+    size, kind, count, rsize, l, t, r, b = struct.unpack_from("<IIII4i", blob, 4)
+    assert size == 32 and kind == 1, "header"
+    assert count >= 1 and rsize == 16 * count and n == 32 + rsize, "counts"
+    assert 0 <= l < r <= width and 0 <= t < b <= height, "bound outside the window"
+    rects = [struct.unpack_from("<4i", blob, 36 + 16 * i) for i in range(count)]
+    prev_band = None
+    for i, (rl, rt, rr, rb) in enumerate(rects):
+        assert l <= rl < rr <= r and t <= rt < rb <= b, "rect %d outside the bound" % i
+        if prev_band is None or rt != prev_band[0]:
+            if prev_band is not None:
+                assert rt >= prev_band[1], "bands overlap at rect %d" % i
+            prev_band = (rt, rb)
+        else:
+            assert rb == prev_band[1], "rect %d leaves its band" % i
+            assert rl > rects[i - 1][2], "rect %d overlaps or touches its neighbour" % i
+    assert min(x[0] for x in rects) == l and min(x[1] for x in rects) == t, "bound not tight"
+    assert max(x[2] for x in rects) == r and max(x[3] for x in rects) == b, "bound not tight"
+    # Adjacent bands with the same spans would have been one band.
+    bands = []
+    for rc in rects:
+        if bands and bands[-1][0] == rc[1]:
+            bands[-1][2].append((rc[0], rc[2]))
+        else:
+            bands.append([rc[1], rc[3], [(rc[0], rc[2])]])
+    for a, c in zip(bands, bands[1:]):
+        assert not (a[1] == c[0] and a[2] == c[2]), "band at y=%d not merged" % c[0]
+    return (l, t, r, b), rects
+
+
+def inside(rects, x, y):
+    return any(l <= x < r and t <= y < b for l, t, r, b in rects)

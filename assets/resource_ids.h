@@ -1,0 +1,10 @@
+#pragma once
+
+// Identifiers of the program's resources, shared by the resource script and the
+// windows that load them. Plain defines: the resource compiler reads this file too.
+
+#define IDI_PROGRAM 1        // the program's icon, also the licence window's
+#define IDB_BACKGROUND 100   // the main window's picture
+#define IDR_OUTLINE 101      // the main window's outline (length, then region data)
+#define IDB_GLYPH_OK 102     // the install button's glyph
+#define IDB_GLYPH_CANCEL 103 // the abort button's glyph: normal, then disabled

@@ -1,0 +1,233 @@
+#include "ui/install_main.h"
+
+#include "assets/resource_ids.h"
+#include "common/texts.h"
+#include "engine/install_run.h"
+#include "engine/startup.h"
+#include "ui/box_prompts.h"
+#include "ui/control_ids.h"
+#include "ui/toolkit/font.h"
+
+namespace installer::ui {
+
+namespace {
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kNavy = RGB(0, 0, 128);
+constexpr LabelLook kOptionLook{.text = kWhite, .transparent = true};
+constexpr LabelLook kHeadlineLook{.text = kWhite, .transparent = false, .background = kBlack};
+
+platform::win32::UniqueBitmap LoadBitmapResource(int id) {
+    return platform::win32::UniqueBitmap(static_cast<HBITMAP>(
+        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, 0)));
+}
+
+} // namespace
+
+TInstallForm::TInstallForm(engine::State& state)
+    : state_(state), formFont_(MakeFont({"Arial", 21, true, true})),
+      productFont_(MakeFont({"Arial", 16, true, true})),
+      copyrightFont_(MakeFont({"Arial", 15, true, true})),
+      labelFont_(MakeFont({"MS Sans Serif", 11, true})), searchFont_(MakeFont({"Arial", 11})),
+      pathFont_(MakeFont({"Times New Roman", 11})), buttonFont_(MakeFont({"MS Sans Serif", 11})) {
+    Create({.caption = texts::kMainFormCaption,
+            .clientWidth = 423,
+            .clientHeight = 356,
+            .centred = true,
+            .style = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX,
+            .background = kBlack});
+}
+
+void TInstallForm::OnCreate() {
+    CreateControls();
+    FormCreate();
+}
+
+void TInstallForm::CreateControls() {
+    const HWND form = Handle();
+    // The controls that take the keyboard come first, in keyboard order.
+    CheckBox1.Create({.parent = form,
+                      .id = ids::kStartMenuBox,
+                      .left = 76,
+                      .top = 138,
+                      .width = 13,
+                      .height = 13,
+                      .font = formFont_.get()},
+                     kNavy, true);
+    CheckBox1.SetEnabled(false);
+    CheckBox2.Create({.parent = form,
+                      .id = ids::kDesktopBox,
+                      .left = 112,
+                      .top = 156,
+                      .width = 13,
+                      .height = 13,
+                      .font = formFont_.get()},
+                     kNavy, true);
+    CheckBox3.Create({.parent = form,
+                      .id = ids::kQuickLaunchBox,
+                      .left = 150,
+                      .top = 174,
+                      .width = 13,
+                      .height = 13,
+                      .font = formFont_.get()},
+                     kNavy, false);
+    Edit1.Create({.parent = form,
+                  .id = ids::kPathEdit,
+                  .left = 114,
+                  .top = 216,
+                  .width = 205,
+                  .height = 22,
+                  .text = texts::kStoredPath,
+                  .font = pathFont_.get()},
+                 0, true);
+    Button1.Create({.parent = form,
+                    .id = ids::kSearchButton,
+                    .left = 252,
+                    .top = 202,
+                    .width = 67,
+                    .height = 15,
+                    .text = texts::kSearchButton,
+                    .font = searchFont_.get()});
+    BitBtn1.Create({.parent = form,
+                    .id = ids::kInstallButton,
+                    .left = 114,
+                    .top = 246,
+                    .width = 113,
+                    .height = 23,
+                    .text = texts::kInstallButton,
+                    .font = buttonFont_.get()},
+                   LoadBitmapResource(IDB_GLYPH_OK), 1);
+    BitBtn2.Create({.parent = form,
+                    .id = ids::kAbortButton,
+                    .left = 234,
+                    .top = 246,
+                    .width = 86,
+                    .height = 23,
+                    .text = texts::kAbortButton,
+                    .font = buttonFont_.get()},
+                   LoadBitmapResource(IDB_GLYPH_CANCEL), 2);
+
+    Label8.Create({.parent = form,
+                   .id = ids::kProductLine,
+                   .left = 64,
+                   .top = 38,
+                   .width = 270,
+                   .height = 18,
+                   .text = texts::kStoredProductLine,
+                   .font = productFont_.get()},
+                  kHeadlineLook);
+    Label1.Create({.parent = form,
+                   .id = ids::kCopyrightLine,
+                   .left = 98,
+                   .top = 62,
+                   .width = 140,
+                   .height = 17,
+                   .font = copyrightFont_.get()},
+                  kHeadlineLook);
+    Label4.Create({.parent = form,
+                   .id = ids::kStartMenuLabel,
+                   .left = 96,
+                   .top = 138,
+                   .width = 129,
+                   .height = 13,
+                   .text = texts::kStartMenuOption,
+                   .font = labelFont_.get()},
+                  kOptionLook);
+    Label5.Create({.parent = form,
+                   .id = ids::kDesktopLabel,
+                   .left = 132,
+                   .top = 156,
+                   .width = 115,
+                   .height = 13,
+                   .text = texts::kDesktopOption,
+                   .font = labelFont_.get()},
+                  kOptionLook);
+    Label2.Create({.parent = form,
+                   .id = ids::kQuickLaunchLabel,
+                   .left = 170,
+                   .top = 174,
+                   .width = 139,
+                   .height = 13,
+                   .text = texts::kQuickLaunchOption,
+                   .font = labelFont_.get()},
+                  kOptionLook);
+    Label7.Create({.parent = form,
+                   .id = ids::kPathLabel,
+                   .left = 114,
+                   .top = 200,
+                   .width = 96,
+                   .height = 13,
+                   .text = texts::kPathCaption,
+                   .font = labelFont_.get()},
+                  kOptionLook);
+    Image1.Create(
+        {.parent = form, .id = ids::kImage, .left = 40, .top = 32, .width = 32, .height = 32});
+    // The picture lies below everything and gives the window its outline.
+    AHHA.Create(form, ids::kBackground, IDB_BACKGROUND, IDR_OUTLINE);
+
+    const HCURSOR hand = LoadCursor(nullptr, IDC_HAND);
+    for (Control* pointing :
+         std::initializer_list<Control*>{&CheckBox1, &CheckBox2, &CheckBox3, &Label4, &Label5,
+                                         &Label2, &Button1, &BitBtn1, &BitBtn2}) {
+        pointing->SetCursor(hand);
+    }
+    tooltips_.Create(form);
+    tooltips_.Add(Edit1.Handle(), texts::kStoredPath);
+
+    // The start-menu box cannot be clicked itself, but its label still inverts it.
+    Label4.onClicked = [this] { CheckBox1.SetChecked(!CheckBox1.Checked()); };
+    Label5.onClicked = [this] { CheckBox2.SetChecked(!CheckBox2.Checked()); };
+    Label2.onClicked = [this] { CheckBox3.SetChecked(!CheckBox3.Checked()); };
+    Button1.onClicked = [this] { Button1Click(); };
+    BitBtn1.onClicked = [this] { BitBtn1Click(); };
+    BitBtn2.onClicked = [this] { BitBtn2Click(); };
+    SetDefaultButton(ids::kInstallButton);
+    SetCancelButton(ids::kAbortButton);
+}
+
+// The program's start-up: folder values, settings, the manifest, and the texts it
+// gives this window.
+void TInstallForm::FormCreate() {
+    const engine::MainWindowTexts shown = engine::StartUp(state_);
+    Label8.SetText(shown.productLine);
+    Label1.SetText(shown.copyrightLine);
+    Edit1.SetText(shown.path);
+}
+
+// The chooser starts at the folder its tree last had selected, not at the path box's
+// text; closing it with its close button keeps that folder.
+void TInstallForm::Button1Click() {
+    if (folderForm_ == nullptr) {
+        return;
+    }
+    folderForm_->ChosenPath = folderForm_->DirTree.SelectedPath();
+    folderForm_->ShowModal();
+    Edit1.SetText(folderForm_->ChosenPath);
+}
+
+void TInstallForm::BitBtn1Click() {
+    std::string path = Edit1.Text();
+    const engine::ShortcutOptions options{.startMenu = CheckBox1.Checked(),
+                                          .desktop = CheckBox2.Checked(),
+                                          .quickLaunch = CheckBox3.Checked()};
+    BoxPrompts prompts;
+    bool closing = false;
+    try {
+        closing = engine::RunInstall(state_, prompts, path, options);
+    } catch (...) {
+        // The run gave the path its backslash before it stopped: show it as it is.
+        Edit1.SetText(path);
+        throw;
+    }
+    Edit1.SetText(path);
+    if (closing) {
+        Close();
+    }
+}
+
+void TInstallForm::BitBtn2Click() {
+    Close();
+}
+
+} // namespace installer::ui

@@ -1,0 +1,62 @@
+#pragma once
+
+// The main window: a borderless, shaped picture window with the product and
+// copyright lines, the three shortcut options, the installation path with its
+// "Search..." button, and the install and abort buttons. Its creation is the
+// program's start-up; closing it ends the program.
+
+#include "engine/state.h"
+#include "platform/win32/unique_handle.h"
+#include "ui/install_folder.h"
+#include "ui/toolkit/controls.h"
+#include "ui/toolkit/form.h"
+#include "ui/toolkit/glyph_button.h"
+#include "ui/toolkit/shaped_picture.h"
+#include "ui/toolkit/tooltip.h"
+
+namespace installer::ui {
+
+class TInstallForm : public Form {
+public:
+    explicit TInstallForm(engine::State& state);
+
+    // The chooser "Search..." shows; created after this window.
+    void UseFolderForm(TFolderForm& folderForm) { folderForm_ = &folderForm; }
+
+    ShapedPicture AHHA;
+    Label Label8; // product line
+    Label Label1; // copyright line
+    Picture Image1;
+    CheckBox CheckBox1; // start menu
+    Label Label4;
+    CheckBox CheckBox2; // desktop
+    Label Label5;
+    CheckBox CheckBox3; // quick launch
+    Label Label2;
+    Label Label7;
+    Button Button1; // "Search..."
+    Edit Edit1;     // the installation path
+    GlyphButton BitBtn1;
+    GlyphButton BitBtn2;
+
+private:
+    void OnCreate() override;
+    void CreateControls();
+    void FormCreate();
+    void Button1Click();
+    void BitBtn1Click();
+    void BitBtn2Click();
+
+    engine::State& state_;
+    TFolderForm* folderForm_ = nullptr;
+    Tooltips tooltips_;
+    platform::win32::UniqueFont formFont_;
+    platform::win32::UniqueFont productFont_;
+    platform::win32::UniqueFont copyrightFont_;
+    platform::win32::UniqueFont labelFont_;
+    platform::win32::UniqueFont searchFont_;
+    platform::win32::UniqueFont pathFont_;
+    platform::win32::UniqueFont buttonFont_;
+};
+
+} // namespace installer::ui

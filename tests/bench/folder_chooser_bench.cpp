@@ -1,6 +1,7 @@
 // Figures for the folder chooser: how long it takes to show at the deepest folder of
 // a 10-level path on a drive with few folders and on one with many, its working set,
-// and how long expanding a folder with 10,000 subfolders takes. Opening lists only
+// and how long expanding a folder with 10,000 subfolders takes. The chooser is the
+// real program's, shown with the main window's "Search...". Opening lists only
 // the folders along the path, so the open times should be close.
 //
 //   folder_chooser_bench SMALL_PATH LARGE_PATH WIDE_FOLDER_PARENT WIDE_FOLDER_NAME
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ using namespace installer::e2e;
 using Clock = std::chrono::steady_clock;
 
 constexpr char kCaption[] = "Please choose an installation path:";
+constexpr char kMainCaption[] = "TavikInstallation";
+constexpr char kPackage[] = "C:\\zandorik-bench\\";
 constexpr int kRounds = 5;
 
 double Milliseconds(Clock::duration elapsed) {
@@ -44,11 +48,36 @@ struct OpenFigures {
     SIZE_T workingSet;
 };
 
+// Install.exe in a package folder whose manifest makes `path` the default path, at
+// which the chooser opens its tree.
+std::string PackageFor(const std::string& path) {
+    MakeFolders(std::string(kPackage).substr(0, std::strlen(kPackage) - 1));
+    const std::string program = std::string(kPackage) + "Install.exe";
+    if (!CopyFileA(BuiltInstaller().c_str(), program.c_str(), FALSE)) {
+        throw DriverError("cannot copy the installer");
+    }
+    const std::string manifest = "[Produktinformationen]\r\nPfad=" + path + "\r\n";
+    const std::string file = std::string(kPackage) + "Install.ini";
+    if (FILE* out = std::fopen(file.c_str(), "wb")) {
+        std::fwrite(manifest.data(), 1, manifest.size(), out);
+        std::fclose(out);
+    }
+    return program;
+}
+
+// The chooser, shown with the main window's "Search..." as a person does.
+HWND ShowChooser(const Program& program) {
+    HWND main = program.WaitWindow(kMainCaption);
+    Press(GetDlgItem(main, installer::ui::ids::kSearchButton));
+    return program.WaitWindow(kCaption);
+}
+
 // From starting the program until the chooser is shown with the folder highlighted.
-OpenFigures OpenOnce(const std::string& host, const std::string& path) {
+OpenFigures OpenOnce(const std::string& path) {
+    const std::string installer = PackageFor(path);
     auto started = Clock::now();
-    Program program(host, {"chooser", path}, "");
-    HWND form = program.WaitWindow(kCaption);
+    Program program(installer, {}, kPackage);
+    HWND form = ShowChooser(program);
     RemoteTree tree(program, GetDlgItem(form, installer::ui::ids::kFolderTree));
     std::string wanted = LastComponent(path);
     WaitUntil(
@@ -66,10 +95,10 @@ OpenFigures OpenOnce(const std::string& host, const std::string& path) {
     return figures;
 }
 
-OpenFigures MedianOpen(const std::string& host, const std::string& path) {
+OpenFigures MedianOpen(const std::string& path) {
     std::vector<OpenFigures> runs;
     for (int i = 0; i < kRounds; ++i) {
-        runs.push_back(OpenOnce(host, path));
+        runs.push_back(OpenOnce(path));
     }
     std::sort(runs.begin(), runs.end(),
               [](const auto& a, const auto& b) { return a.milliseconds < b.milliseconds; });
@@ -77,10 +106,9 @@ OpenFigures MedianOpen(const std::string& host, const std::string& path) {
 }
 
 // From the click on the expand button until the entry shows its children.
-double ExpandOnce(const std::string& host, const std::string& parent, const std::string& name,
-                  std::size_t* children) {
-    Program program(host, {"chooser", parent}, "");
-    HWND form = program.WaitWindow(kCaption);
+double ExpandOnce(const std::string& parent, const std::string& name, std::size_t* children) {
+    Program program(PackageFor(parent), {}, kPackage);
+    HWND form = ShowChooser(program);
     RemoteTree tree(program, GetDlgItem(form, installer::ui::ids::kFolderTree));
     WaitUntil([&] { return tree.Selection() != nullptr; }, "the parent to be highlighted", 120s);
     HTREEITEM wide = tree.Child(tree.Selection(), name);
@@ -98,12 +126,11 @@ int Run(int argc, char** argv) {
         std::fprintf(stderr, "usage: folder_chooser_bench SMALL_PATH LARGE_PATH PARENT NAME\n");
         return 2;
     }
-    std::string host = ProgramFolder() + "folder_host.exe";
     // A first start warms Wine up, so that neither drive pays for it.
-    OpenOnce(host, argv[1]);
+    OpenOnce(argv[1]);
 
-    OpenFigures small = MedianOpen(host, argv[1]);
-    OpenFigures large = MedianOpen(host, argv[2]);
+    OpenFigures small = MedianOpen(argv[1]);
+    OpenFigures large = MedianOpen(argv[2]);
     std::printf("open at %s (drive with 100 folders): %.0f ms, working set %llu KB\n", argv[1],
                 small.milliseconds, static_cast<unsigned long long>(small.workingSet / 1024));
     std::printf("open at %s (drive with 100,000 folders): %.0f ms, working set %llu KB\n", argv[2],
@@ -112,7 +139,7 @@ int Run(int argc, char** argv) {
     std::vector<double> expands;
     std::size_t children = 0;
     for (int i = 0; i < kRounds; ++i) {
-        expands.push_back(ExpandOnce(host, argv[3], argv[4], &children));
+        expands.push_back(ExpandOnce(argv[3], argv[4], &children));
     }
     std::sort(expands.begin(), expands.end());
     std::printf("expand %s\\%s (%zu subfolders): %.0f ms\n", argv[3], argv[4], children,

@@ -3,6 +3,7 @@
 #include "tests/e2e/e2e_host.h"
 #include "platform/win32/unique_handle.h"
 #include "ui/control_ids.h"
+#include "ui/toolkit/box_ids.h"
 #include "ui/toolkit/gdi.h"
 
 #include <gtest/gtest.h>

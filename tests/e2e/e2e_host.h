@@ -1,6 +1,6 @@
 #pragma once
 
-// Starts the test host that shows the folder chooser and the boxes.
+// Starts the test host that shows the toolkit's boxes.
 
 #include "tests/e2e/driver/driver.h"
 
@@ -10,7 +10,7 @@
 namespace installer::e2e {
 
 inline std::string HostPath() {
-    return ProgramFolder() + "folder_host.exe";
+    return ProgramFolder() + "toolkit_host.exe";
 }
 
 inline constexpr char kTitle[] = "Zandorik Installation";

@@ -1,8 +1,10 @@
-// The folder chooser, driven in a running program: it opens at a path, the user
-// clicks entries, creates folders and closes it; the host then shows ChosenPath.
+// The folder chooser, driven in the running program: the main window's "Search..."
+// opens it at the default path, the user clicks entries, creates folders and
+// closes it; the main window's path box then shows ChosenPath.
 
-#include "tests/e2e/e2e_host.h"
+#include "tests/e2e/package.h"
 #include "ui/control_ids.h"
+#include "ui/toolkit/box_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -30,43 +32,56 @@ std::vector<std::string> Components(std::string_view path) {
 
 class FolderChooser : public ::testing::Test {
 protected:
-    FolderChooser() : scratch(CurrentTestName()) {
-        MakeFolders(scratch.Path() + "Ziel\\Unter");
-        MakeFolders(scratch.Path() + "Andere\\Tief");
-        MakeFolders(scratch.Path() + "Beiseite\\Tief");
+    // The folders to choose from lie apart from the package and its shell folders.
+    FolderChooser()
+        : world(testing::MakeWorld(CurrentTestName())), scratch(world->Scratch() + "Baum\\") {
+        world->PutFolder(scratch + "Ziel\\Unter");
+        world->PutFolder(scratch + "Andere\\Tief");
+        world->PutFolder(scratch + "Beiseite\\Tief");
     }
 
-    // Starts the host with the chooser opened at `path`, to be shown `rounds` times.
-    void Open(const std::string& path, int rounds = 1) {
-        host = std::make_unique<Program>(
-            HostPath(), std::vector<std::string>{"chooser", path, std::to_string(rounds)},
-            scratch.Path());
+    // Starts the program with `path` as the manifest's default path, so that the
+    // chooser opens its tree there, and shows the chooser with "Search...".
+    void Open(const std::string& path) {
+        program.reset();
+        package.reset();
+        package =
+            std::make_unique<Package>(*world, "[Produktinformationen]\r\nPfad=" + path + "\r\n");
+        program = package->Start();
+        main = program->WaitWindow(kMainCaption);
+        Search();
+    }
+
+    void Search() {
+        Press(Item(main, ids::kSearchButton));
         WaitShown();
     }
 
     void WaitShown() {
-        form = host->WaitWindow(kCaption);
-        tree = std::make_unique<RemoteTree>(*host, Item(form, ids::kFolderTree));
+        form = program->WaitWindow(kCaption);
+        tree = std::make_unique<RemoteTree>(*program, Item(form, ids::kFolderTree));
     }
 
     // The tree entry of a folder below the scratch folder (already shown in the tree).
     HTREEITEM Entry(std::string_view relative) const {
-        auto parts = Components(scratch.Path());
+        auto parts = Components(scratch);
         for (auto& part : Components(relative)) {
             parts.push_back(part);
         }
         return tree->Open(parts);
     }
 
-    // The chooser has closed: the host shows ChosenPath, then (unless `more`) ends.
+    // The chooser has closed: the path box shows ChosenPath. Then the chooser is
+    // shown again with "Search..." (`more`) or the program is ended with "&Abort".
     std::string ChosenPath(bool more = false) {
         WaitGone(form);
-        HWND box = host->WaitBox();
-        EXPECT_EQ(Text(box), kTitle);
-        std::string chosen = Text(Item(box, ids::kBoxText));
-        Answer(box, IDOK);
-        if (!more) {
-            EXPECT_EQ(host->WaitExit(), 0u);
+        WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, "the main window");
+        std::string chosen = Text(Item(main, ids::kPathEdit));
+        if (more) {
+            Search();
+        } else {
+            Press(Item(main, ids::kAbortButton));
+            EXPECT_EQ(program->WaitExit(), 0u);
         }
         return chosen;
     }
@@ -79,7 +94,7 @@ protected:
     // "&Create new folder" with `name` typed into the input dialog.
     void CreateFolder(std::string_view name) {
         Press(Item(form, ids::kFolderCreate));
-        HWND input = host->WaitBox();
+        HWND input = program->WaitBox();
         EXPECT_EQ(Text(input), "Verzeichnis erstellen");
         EXPECT_EQ(Text(Item(input, ids::kInputPrompt)), "Name:");
         Type(Item(input, ids::kInputEdit), name);
@@ -88,21 +103,24 @@ protected:
 
     // The information box a failed creation shows.
     void ExpectFailureMessage(const std::string& path) {
-        HWND box = host->WaitBox();
+        HWND box = program->WaitBox();
         EXPECT_EQ(Text(box), kTitle);
         EXPECT_EQ(Text(Item(box, ids::kBoxText)), "Konnte " + path + " nicht erstellen!");
         Answer(box, IDOK);
     }
 
-    ScratchFolder scratch;
-    std::unique_ptr<Program> host;
+    std::unique_ptr<testing::World> world;
+    std::string scratch;
+    std::unique_ptr<Package> package;
+    std::unique_ptr<Program> program;
+    HWND main = nullptr;
     HWND form = nullptr;
     std::unique_ptr<RemoteTree> tree;
 };
 
 TEST_F(FolderChooser, OpensAtAnExistingPathWithThatFolderSelectedAndNothingListedAhead) {
     // Matched without regard to case; SelectedPath then carries the folder's own case.
-    Open(scratch.Path() + "ZIEL");
+    Open(scratch + "ZIEL");
     EXPECT_EQ(Text(Item(form, ids::kFolderInstall)), "&Install in the path");
     EXPECT_EQ(Text(Item(form, ids::kFolderCreate)), "&Create new folder");
     RECT client{};
@@ -133,11 +151,11 @@ TEST_F(FolderChooser, OpensAtAnExistingPathWithThatFolderSelectedAndNothingListe
     }
 
     PressCloseButton(form);
-    EXPECT_EQ(ChosenPath(), scratch.Path() + "Ziel\\");
+    EXPECT_EQ(ChosenPath(), scratch + "Ziel\\");
 }
 
 TEST_F(FolderChooser, AtAMissingPathKeepsTheInitialValueAndHighlightsNothing) {
-    Open(scratch.Path() + "Fehlt");
+    Open(scratch + "Fehlt");
     EXPECT_EQ(tree->Selection(), nullptr);
     EXPECT_FALSE(tree->Expanded(tree->Top()));
     PressCloseButton(form);
@@ -151,12 +169,12 @@ TEST_F(FolderChooser, AClickOnAnEntrySelectsItsPathWithoutABackslash) {
     } cases[] = {
         {{"C:"}, "C:\\"},
         {{}, "Drives"},
-        {Components(scratch.Path() + "Andere"), scratch.Path() + "Andere"},
-        {Components(scratch.Path() + "Andere\\Tief"), scratch.Path() + "Andere\\Tief"},
+        {Components(scratch + "Andere"), scratch + "Andere"},
+        {Components(scratch + "Andere\\Tief"), scratch + "Andere\\Tief"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen);
-        Open(scratch.Path() + "Ziel");
+        Open(scratch + "Ziel");
         tree->ClickName(tree->Open(c.entry));
         EXPECT_EQ(InstallInThePath(), c.chosen);
     }
@@ -176,7 +194,7 @@ TEST_F(FolderChooser, OnlyAClickOnTheIconOrTheNameSelects) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
-        Open(scratch.Path() + "Ziel");
+        Open(scratch + "Ziel");
         HTREEITEM andere = Entry("Andere");
         tree->Click(tree->PointOn(andere, c.part));
         switch (c.effect) {
@@ -190,22 +208,22 @@ TEST_F(FolderChooser, OnlyAClickOnTheIconOrTheNameSelects) {
             Sleep(200);
             break;
         }
-        EXPECT_EQ(InstallInThePath(), c.effect == Effect::Highlights ? scratch.Path() + "Andere"
-                                                                     : scratch.Path() + "Ziel\\");
+        EXPECT_EQ(InstallInThePath(),
+                  c.effect == Effect::Highlights ? scratch + "Andere" : scratch + "Ziel\\");
     }
 }
 
 TEST_F(FolderChooser, ArrowKeysMoveTheHighlightOnlyAndEnterSelects) {
-    Open(scratch.Path() + "Ziel");
+    Open(scratch + "Ziel");
     HWND treeWindow = Item(form, ids::kFolderTree);
     HTREEITEM ziel = tree->Selection();
     // "Beiseite" was never expanded, so it is the entry above "Ziel".
     PostKey(treeWindow, VK_UP);
     WaitUntil([&] { return tree->Selection() != ziel; }, "the highlight to move up");
     EXPECT_EQ(tree->ItemText(tree->Selection()), "Beiseite");
-    EXPECT_EQ(InstallInThePath(), scratch.Path() + "Ziel\\");
+    EXPECT_EQ(InstallInThePath(), scratch + "Ziel\\");
 
-    Open(scratch.Path() + "Ziel");
+    Open(scratch + "Ziel");
     treeWindow = Item(form, ids::kFolderTree);
     ziel = tree->Selection();
     PostKey(treeWindow, VK_UP);
@@ -214,11 +232,11 @@ TEST_F(FolderChooser, ArrowKeysMoveTheHighlightOnlyAndEnterSelects) {
     // Enter stays in the tree: the chooser is still open.
     Sleep(200);
     EXPECT_TRUE(IsWindowVisible(form));
-    EXPECT_EQ(InstallInThePath(), scratch.Path() + "Beiseite");
+    EXPECT_EQ(InstallInThePath(), scratch + "Beiseite");
 }
 
 TEST_F(FolderChooser, TheAsteriskKeyExpandsNothing) {
-    Open(scratch.Path() + "Ziel");
+    Open(scratch + "Ziel");
     HWND treeWindow = Item(form, ids::kFolderTree);
     HTREEITEM ziel = tree->Selection();
     HTREEITEM above = TreeView_GetPrevSibling(treeWindow, ziel); // "Beiseite"
@@ -233,11 +251,11 @@ TEST_F(FolderChooser, TheAsteriskKeyExpandsNothing) {
     EXPECT_FALSE(tree->Expanded(above));
     EXPECT_TRUE(tree->Children(above).empty());
     PressCloseButton(form);
-    EXPECT_EQ(ChosenPath(), scratch.Path() + "Ziel\\");
+    EXPECT_EQ(ChosenPath(), scratch + "Ziel\\");
 }
 
 TEST_F(FolderChooser, TabGoesFromTheTreeToTheInstallButtonToTheCreateButton) {
-    Open(scratch.Path() + "Ziel");
+    Open(scratch + "Ziel");
     const int order[] = {ids::kFolderTree, ids::kFolderInstall, ids::kFolderCreate,
                          ids::kFolderTree};
     WaitUntil([&] { return Focused(form) == Item(form, order[0]); }, "the tree to have the focus");
@@ -247,62 +265,61 @@ TEST_F(FolderChooser, TabGoesFromTheTreeToTheInstallButtonToTheCreateButton) {
                   "control " + std::to_string(order[i]) + " to have the focus");
     }
     PressCloseButton(form);
-    EXPECT_EQ(ChosenPath(), scratch.Path() + "Ziel\\");
+    EXPECT_EQ(ChosenPath(), scratch + "Ziel\\");
 }
 
 TEST_F(FolderChooser, AltAndTheUnderlinedLetterPressTheButtons) {
-    Open(scratch.Path() + "Ziel");
+    Open(scratch + "Ziel");
     PostAltKey(Focused(form), 'c');
-    HWND input = host->WaitBox();
+    HWND input = program->WaitBox();
     EXPECT_EQ(Text(input), "Verzeichnis erstellen");
     Answer(input, IDCANCEL);
     tree->ClickName(Entry("Andere"));
     PostAltKey(Focused(form), 'i');
-    EXPECT_EQ(ChosenPath(), scratch.Path() + "Andere");
+    EXPECT_EQ(ChosenPath(), scratch + "Andere");
 }
 
 TEST_F(FolderChooser, TheCloseButtonGivesBackThePathFromWhenItOpened) {
-    Open(scratch.Path() + "Ziel");
+    Open(scratch + "Ziel");
     tree->ClickName(Entry("Andere"));
     tree->ClickName(tree->Top());
     PressCloseButton(form);
-    EXPECT_EQ(ChosenPath(), scratch.Path() + "Ziel\\");
+    EXPECT_EQ(ChosenPath(), scratch + "Ziel\\");
 }
 
 TEST_F(FolderChooser, ShownAgainItStartsFromThePathChosenLastTime) {
-    Open(scratch.Path() + "Ziel", 2);
+    Open(scratch + "Ziel");
     tree->ClickName(Entry("Andere"));
-    EXPECT_EQ(InstallInThePath(true), scratch.Path() + "Andere");
+    EXPECT_EQ(InstallInThePath(true), scratch + "Andere");
 
-    WaitShown();
     EXPECT_EQ(tree->ItemText(tree->Selection()), "Andere");
     tree->ClickName(Entry("Beiseite"));
     PressCloseButton(form);
-    EXPECT_EQ(ChosenPath(), scratch.Path() + "Andere");
+    EXPECT_EQ(ChosenPath(), scratch + "Andere");
 }
 
 TEST_F(FolderChooser, CreatingANewFolderSelectsIt) {
-    Open(scratch.Path() + "Ziel");
+    Open(scratch + "Ziel");
     CreateFolder("Neu");
     WaitUntil(
         [&] { return tree->Selection() != nullptr && tree->ItemText(tree->Selection()) == "Neu"; },
         "the new folder to be selected");
-    EXPECT_TRUE(FolderExists(scratch.Path() + "Ziel\\Neu"));
+    EXPECT_TRUE(FolderExists(scratch + "Ziel\\Neu"));
     EXPECT_EQ(tree->ChildTexts(TreeView_GetParent(Item(form, ids::kFolderTree), tree->Selection())),
               (std::vector<std::string>{"Neu", "Unter"}));
-    EXPECT_EQ(InstallInThePath(), scratch.Path() + "Ziel\\Neu\\");
+    EXPECT_EQ(InstallInThePath(), scratch + "Ziel\\Neu\\");
 }
 
 TEST_F(FolderChooser, CreatingAnExistingFolderFailsAndOpensIt) {
-    Open(scratch.Path() + "Ziel");
+    Open(scratch + "Ziel");
     CreateFolder("Unter");
-    ExpectFailureMessage(scratch.Path() + "Ziel\\Unter");
+    ExpectFailureMessage(scratch + "Ziel\\Unter");
     WaitUntil(
         [&] {
             return tree->Selection() != nullptr && tree->ItemText(tree->Selection()) == "Unter";
         },
         "the existing folder to be selected");
-    EXPECT_EQ(InstallInThePath(), scratch.Path() + "Ziel\\Unter\\");
+    EXPECT_EQ(InstallInThePath(), scratch + "Ziel\\Unter\\");
 }
 
 TEST_F(FolderChooser, NestedOrEmptyNamesFailWithTheMessage) {
@@ -311,15 +328,15 @@ TEST_F(FolderChooser, NestedOrEmptyNamesFailWithTheMessage) {
         std::string tried;
         bool collapsed; // the tried path does not exist: the tree is left at its top entry
     } cases[] = {
-        {"a\\b", scratch.Path() + "Ziel\\a\\b", true},
-        {"", scratch.Path() + "Ziel\\", false},
+        {"a\\b", scratch + "Ziel\\a\\b", true},
+        {"", scratch + "Ziel\\", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Open(scratch.Path() + "Ziel");
+        Open(scratch + "Ziel");
         CreateFolder(c.name);
         ExpectFailureMessage(c.tried);
-        EXPECT_FALSE(FolderExists(scratch.Path() + "Ziel\\a"));
+        EXPECT_FALSE(FolderExists(scratch + "Ziel\\a"));
         if (c.collapsed) {
             EXPECT_EQ(tree->Selection(), nullptr);
             EXPECT_FALSE(tree->Expanded(tree->Top()));
@@ -327,23 +344,23 @@ TEST_F(FolderChooser, NestedOrEmptyNamesFailWithTheMessage) {
             EXPECT_EQ(tree->ItemText(tree->Selection()), "Ziel");
         }
         // The selected path is kept either way.
-        EXPECT_EQ(InstallInThePath(), scratch.Path() + "Ziel\\");
+        EXPECT_EQ(InstallInThePath(), scratch + "Ziel\\");
     }
 }
 
 TEST_F(FolderChooser, AbbrechenCreatesNothing) {
-    Open(scratch.Path() + "Ziel");
+    Open(scratch + "Ziel");
     Press(Item(form, ids::kFolderCreate));
-    HWND input = host->WaitBox();
+    HWND input = program->WaitBox();
     Type(Item(input, ids::kInputEdit), "Neu");
     Answer(input, IDCANCEL);
-    EXPECT_FALSE(FolderExists(scratch.Path() + "Ziel\\Neu"));
+    EXPECT_FALSE(FolderExists(scratch + "Ziel\\Neu"));
     EXPECT_EQ(tree->ItemText(tree->Selection()), "Ziel");
-    EXPECT_EQ(InstallInThePath(), scratch.Path() + "Ziel\\");
+    EXPECT_EQ(InstallInThePath(), scratch + "Ziel\\");
 }
 
 TEST_F(FolderChooser, CreatingBelowTheTopEntryFailsWithTheMessage) {
-    Open(scratch.Path() + "Ziel");
+    Open(scratch + "Ziel");
     tree->ClickName(tree->Top());
     CreateFolder("Neu");
     ExpectFailureMessage("Drives\\Neu");

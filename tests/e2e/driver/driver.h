@@ -79,6 +79,14 @@ void PostKey(HWND window, WORD key);
 void PostAltKey(HWND window, char letter);
 // The close button of a window's caption.
 void PressCloseButton(HWND window);
+// Real mouse input at places of the screen, as a person's hand gives it: the
+// program sees the buttons and moves where the cursor is.
+POINT OnScreen(HWND window, POINT client);
+void MoveMouse(POINT screen);
+void ClickAt(POINT screen, bool right = false);
+// Presses a button at `from`, moves to `to` in steps and releases it there.
+void Drag(POINT from, POINT to, bool right = false);
+bool IsChecked(HWND box);
 // The control with the keyboard focus in the program's thread.
 HWND Focused(HWND anyWindowOfTheThread);
 
@@ -137,6 +145,8 @@ private:
 void MakeFolders(std::string_view path); // with any missing folders above it
 bool FolderExists(std::string_view path);
 void RemoveTree(std::string_view path);
+// The Install.exe the build made.
+std::string BuiltInstaller();
 // The folder beside the running test program (ending in a backslash).
 std::string ProgramFolder();
 // "Suite.Name" of the running test.

@@ -69,6 +69,20 @@ ScratchFolder::~ScratchFolder() {
     RemoveDirectoryA(std::string(kScratchRoot).c_str()); // only when no other test uses it
 }
 
+std::string BuiltInstaller() {
+    // The build names it by its host path; under Wine the host's root is drive Z:.
+    std::string path = INSTALLER_EXE;
+    if (!path.empty() && path.front() == '/') {
+        path = "Z:" + path;
+    }
+    for (char& c : path) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return path;
+}
+
 std::string ProgramFolder() {
     char path[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, path, MAX_PATH);

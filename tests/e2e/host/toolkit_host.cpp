@@ -1,23 +1,16 @@
-// A stand-in for the main window until it exists: shows the folder chooser and the
-// toolkit's boxes so that the end-to-end tests can drive them.
+// Shows the toolkit's boxes and its error guard on their own, so that the
+// end-to-end tests can drive them with texts of their choosing: the toolkit knows
+// nothing of the program and is tested as such.
 //
-//   folder_host chooser PATH [ROUNDS]
-//                              creates the chooser at PATH; ROUNDS times (default
-//                              once) shows it as the main window's "Search..." does
-//                              and then shows ChosenPath in an information box
-//   folder_host raise TEXT...  a window whose button raises each TEXT in turn
-//   folder_host confirm TEXT   the confirmation box, then "Ja" or "Nein"
-//   folder_host input CAPTION PROMPT   the input dialog, then the typed text
+//   toolkit_host raise TEXT...  a window whose button raises each TEXT in turn
+//   toolkit_host confirm TEXT   the confirmation box, then "Ja" or "Nein"
+//   toolkit_host input CAPTION PROMPT   the input dialog, then the typed text
 
 #include "common/error.h"
-#include "platform/win32/win32_system.h"
-#include "ui/install_folder.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/boxes.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/form.h"
-
-#include <objbase.h>
 
 #include <string>
 #include <vector>
@@ -80,19 +73,7 @@ private:
 
 int Run(const std::vector<std::string>& args) {
     ui::Application application;
-    platform::win32::Win32System system;
     const std::string mode = args.empty() ? "" : args[0];
-    if (mode == "chooser" && (args.size() == 2 || args.size() == 3)) {
-        ui::TFolderForm folderForm(system, args[1]);
-        int rounds = args.size() == 3 ? std::stoi(args[2]) : 1;
-        for (int round = 0; round < rounds; ++round) {
-            // As the main window's "Search..." button does.
-            folderForm.ChosenPath = folderForm.DirTree.SelectedPath();
-            folderForm.ShowModal();
-            ui::Inform(folderForm.ChosenPath);
-        }
-        return 0;
-    }
     if (mode == "raise" && args.size() >= 2) {
         RaiseForm form({args.begin() + 1, args.end()});
         application.SetMainForm(form);
@@ -114,8 +95,5 @@ int Run(const std::vector<std::string>& args) {
 } // namespace
 
 int main(int argc, char** argv) {
-    CoInitialize(nullptr);
-    int result = Run({argv + 1, argv + argc});
-    CoUninitialize();
-    return result;
+    return Run({argv + 1, argv + argc});
 }

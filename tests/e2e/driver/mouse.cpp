@@ -1,0 +1,63 @@
+#include "tests/e2e/driver/driver.h"
+
+#include <thread>
+
+namespace installer::e2e {
+
+namespace {
+
+void Send(DWORD flags, POINT at = {}) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    if ((flags & MOUSEEVENTF_MOVE) != 0) {
+        // Absolute places are given in 0..65535 across the screen.
+        input.mi.dwFlags |= MOUSEEVENTF_ABSOLUTE;
+        input.mi.dx = MulDiv(at.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+        input.mi.dy = MulDiv(at.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    }
+    if (SendInput(1, &input, sizeof(input)) != 1) {
+        throw DriverError("the mouse input was refused");
+    }
+    // Give the program the time a hand would.
+    std::this_thread::sleep_for(30ms);
+}
+
+} // namespace
+
+POINT OnScreen(HWND window, POINT client) {
+    ClientToScreen(window, &client);
+    return client;
+}
+
+void MoveMouse(POINT screen) {
+    Send(MOUSEEVENTF_MOVE, screen);
+}
+
+void ClickAt(POINT screen, bool right) {
+    MoveMouse(screen);
+    Send(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
+    Send(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+}
+
+void Drag(POINT from, POINT to, bool right) {
+    MoveMouse(from);
+    Send(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
+    // In steps, as a hand moves.
+    constexpr int kSteps = 5;
+    for (int step = 1; step <= kSteps; ++step) {
+        MoveMouse(POINT{from.x + (to.x - from.x) * step / kSteps,
+                        from.y + (to.y - from.y) * step / kSteps});
+    }
+    Send(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+}
+
+bool IsChecked(HWND box) {
+    DWORD_PTR state = 0;
+    if (!SendMessageTimeoutA(box, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &state)) {
+        throw DriverError("the check box does not answer");
+    }
+    return state == BST_CHECKED;
+}
+
+} // namespace installer::e2e

@@ -1,0 +1,55 @@
+#pragma once
+
+// The real Install.exe in a package folder of the test's scratch folder, beside a
+// manifest of the test's choosing. While a package lives, the user's shell folders
+// (desktop, start menu, application data) point into the scratch folder, so that
+// nothing the program writes lands outside it, and the uninstall entry is removed
+// before and after.
+
+#include "tests/e2e/driver/driver.h"
+#include "tests/support/world.h"
+
+#include <map>
+#include <optional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace installer::e2e {
+
+// The main window's caption: never seen, but it finds the window.
+inline constexpr char kMainCaption[] = "TavikInstallation";
+inline constexpr char kTitle[] = "Zandorik Installation";
+inline constexpr char kChooserCaption[] = "Please choose an installation path:";
+
+class Package {
+public:
+    // Without a manifest when `manifest` is empty.
+    Package(testing::World& world, std::string_view manifest);
+    ~Package();
+    Package(const Package&) = delete;
+    Package& operator=(const Package&) = delete;
+
+    // The package folder, holding Install.exe (ending in a backslash).
+    const std::string& Folder() const { return folder_; }
+    // The shell folders the program finds, ending in a backslash.
+    std::string Desktop() const { return scratch_ + "Desktop\\"; }
+    std::string Programs() const { return scratch_ + "Programs\\"; }
+    std::string QuickLaunch() const {
+        return scratch_ + "AppData\\Microsoft\\Internet Explorer\\Quick Launch\\";
+    }
+
+    // Starts Install.exe from the package folder.
+    std::unique_ptr<Program> Start(const std::vector<std::string>& arguments = {}) const;
+
+private:
+    void RemoveEntry() const;
+
+    testing::World& world_;
+    std::string scratch_;
+    std::string folder_;
+    std::map<std::string, std::optional<std::string>> savedShellFolders_;
+};
+
+} // namespace installer::e2e

@@ -1,6 +1,7 @@
 // The program entry: COM for the one thread, the application object, the windows in
 // their fixed order, and the message loop until the main window closes.
 
+#include "common/texts.h"
 #include "engine/state.h"
 #include "platform/win32/com.h"
 #include "platform/win32/win32_system.h"
@@ -15,6 +16,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // Shortcuts are written through the shell's COM object.
     const platform::win32::ComApartment com;
     ui::Application application;
+    application.SetTitle(texts::kApplicationTitle);
     platform::win32::Win32System system;
     engine::State state(system);
 

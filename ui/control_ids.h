@@ -27,4 +27,10 @@ inline constexpr int kPathLabel = 215;
 inline constexpr int kImage = 216;
 inline constexpr int kBackground = 217;
 
+// The licence window.
+inline constexpr int kLicenceText = 301;
+inline constexpr int kLicenceAgree = 302;
+inline constexpr int kLicenceDisagree = 303;
+inline constexpr int kLicenceMarker = 304;
+
 } // namespace installer::ui::ids

@@ -6,6 +6,7 @@
 #include "tests/support/expected.h"
 #include "ui/control_ids.h"
 #include "ui/toolkit/box_ids.h"
+#include "ui/toolkit/gdi.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,52 @@ TEST_F(MainWindow, ShowsTheProductFromTheManifestWithEveryControlInItsPlace) {
 
     PostKey(Focused(main), VK_ESCAPE);
     EXPECT_EQ(program->WaitExit(), 0u);
+}
+
+TEST_F(MainWindow, ThePathBoxTipKeepsItsStoredText) {
+    Start(FullManifest(scratch));
+    RECT edit{};
+    GetWindowRect(Control(ids::kPathEdit), &edit);
+    MoveMouse(POINT{edit.left + 10, edit.top + 5});
+    MoveMouse(POINT{edit.left + 12, edit.top + 6});
+    HWND tip = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND window : program->Windows()) {
+                if (ClassOf(window) == "tooltips_class32") {
+                    tip = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        "the tip to show");
+    EXPECT_EQ(Text(tip), "C:\\Programme\\Tavik");
+    Press(Control(ids::kAbortButton));
+    EXPECT_EQ(program->WaitExit(), 0u);
+}
+
+// The faces the windows name are found in the prefix, not replaced by a fallback.
+TEST(WindowsFonts, TheFacesTheWindowsNameAreFound) {
+    const struct {
+        const char* face;
+        BYTE charset;
+    } faces[] = {{"Arial", ANSI_CHARSET},
+                 {"Times New Roman", ANSI_CHARSET},
+                 {"MS Sans Serif", ANSI_CHARSET},
+                 {"Small Fonts", ANSI_CHARSET},
+                 {"Marlett", SYMBOL_CHARSET}}; // the glyphs of caption buttons
+    const ui::WindowDc screen(nullptr);
+    for (const auto& f : faces) {
+        platform::win32::UniqueFont font(CreateFontA(-11, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
+                                                     f.charset, OUT_DEFAULT_PRECIS,
+                                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                                     DEFAULT_PITCH, f.face));
+        const ui::Selection selected(screen.get(), font.get());
+        char found[LF_FACESIZE] = {};
+        GetTextFaceA(screen.get(), LF_FACESIZE, found);
+        EXPECT_STREQ(found, f.face);
+    }
 }
 
 TEST_F(MainWindow, TheOutlineShapesTheWindow) {

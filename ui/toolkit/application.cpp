@@ -1,6 +1,5 @@
 #include "ui/toolkit/application.h"
 
-#include "common/texts.h"
 #include "ui/toolkit/form.h"
 
 #include <commctrl.h>
@@ -14,7 +13,7 @@ Application* current = nullptr;
 }
 
 Application::Application()
-    : instance_(GetModuleHandleA(nullptr)), title_(texts::kApplicationTitle) {
+    : instance_(GetModuleHandleA(nullptr)) {
     if (current != nullptr) {
         throw std::logic_error("one application object per process");
     }

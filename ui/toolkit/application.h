@@ -29,6 +29,7 @@ public:
     HINSTANCE Instance() const { return instance_; }
     // Shown as the caption of the information and error boxes.
     const std::string& Title() const { return title_; }
+    void SetTitle(std::string_view title) { title_ = title; }
     // MS Sans Serif, 11 pixels: the default font of forms and boxes.
     HFONT DefaultFont() const { return font_.get(); }
 

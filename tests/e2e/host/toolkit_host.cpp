@@ -73,6 +73,7 @@ private:
 
 int Run(const std::vector<std::string>& args) {
     ui::Application application;
+    application.SetTitle("Zandorik Installation");
     const std::string mode = args.empty() ? "" : args[0];
     if (mode == "raise" && args.size() >= 2) {
         RaiseForm form({args.begin() + 1, args.end()});

@@ -1,0 +1,709 @@
+// install_tour PACKAGE_FOLDER SHOTS_FOLDER [--install-to PATH] [--scratch]
+//
+// Walks through a package the way a person would: agrees to the licence, looks at
+// the folder chooser, types the install path, installs and answers every box; then
+// runs the uninstall command the registry names, as the system would, and answers
+// its boxes too. Prints what it saw and what each step left behind, and saves a
+// screenshot of every window and box as a numbered .bmp.
+//
+// --scratch points the user's shell folders into a scratch folder for the walk (and
+// installs there unless --install-to says otherwise), so that a test run leaves the
+// prefix as it found it.
+//
+// Exit code 0 when the walk completed and the uninstall removed the registry entry.
+
+#include "tests/e2e/driver/driver.h"
+#include "tests/support/expected.h"
+#include "ui/control_ids.h"
+#include "ui/toolkit/box_ids.h"
+#include "ui/toolkit/gdi.h"
+
+#include <objbase.h>
+#include <shlobj.h>
+#include <tlhelp32.h>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace installer::e2e {
+namespace {
+
+namespace ids = ui::ids;
+namespace expected = testing::expected;
+using platform::win32::UniqueBitmap;
+using platform::win32::UniqueFind;
+using platform::win32::UniqueKernelHandle;
+using platform::win32::UniqueKey;
+using platform::win32::UniqueMemoryDc;
+
+constexpr char kLicenceCaption[] = "User licence";
+constexpr char kMainCaption[] = "TavikInstallation";
+constexpr char kChooserCaption[] = "Please choose an installation path:";
+constexpr char kDefaultTarget[] = "C:\\Programme\\Zandorik";
+// How long the program may think before it shows its next box or ends.
+constexpr auto kBoxTimeout = 20s;
+
+struct Options {
+    std::string package;
+    std::string shots;
+    std::string target;
+    bool scratch = false;
+};
+
+// Host paths as Wine sees them: the host's root is drive Z:. Folders end in a backslash.
+std::string WindowsPath(std::string path) {
+    if (!path.empty() && path.front() == '/') {
+        path = "Z:" + path;
+    }
+    for (char& c : path) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return path;
+}
+
+std::string AsFolder(std::string path) {
+    if (!path.empty() && path.back() != '\\') {
+        path += '\\';
+    }
+    return path;
+}
+
+// The program's texts are Windows-1252; the report is UTF-8.
+std::string Utf8(std::string_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(text.size());
+    std::wstring wide(MultiByteToWideChar(1252, 0, text.data(), size, nullptr, 0), L'\0');
+    MultiByteToWideChar(1252, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
+    std::string utf8(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr),
+                     '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
+                        static_cast<int>(utf8.size()), nullptr, nullptr);
+    return utf8;
+}
+
+void Say(const std::string& line) {
+    std::printf("%s\n", Utf8(line).c_str());
+    std::fflush(stdout);
+}
+
+// A box text, one indented line per line of the box (its breaks are "\n\r").
+void SayIndented(const std::string& text) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+        if (!line.empty() && line.front() == '\r') {
+            line.erase(0, 1);
+        }
+        Say("      " + line);
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+}
+
+// --- Screenshots -------------------------------------------------------------------
+
+// What the screen shows inside `area`, saved as a 24-bit bottom-up .bmp.
+void SaveScreenArea(RECT area, const std::string& file) {
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (!IntersectRect(&area, &area, &screen)) {
+        throw DriverError("nothing of the window is on the screen for " + file);
+    }
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+    const DWORD size = stride * static_cast<DWORD>(height);
+
+    ui::WindowDc screenDc(nullptr);
+    void* bits = nullptr;
+    UniqueBitmap bitmap(CreateDIBSection(screenDc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    UniqueMemoryDc memory(CreateCompatibleDC(screenDc.get()));
+    if (!bitmap || !memory) {
+        throw DriverError("cannot make a bitmap for " + file);
+    }
+    {
+        ui::Selection selected(memory.get(), bitmap.get());
+        BitBlt(memory.get(), 0, 0, width, height, screenDc.get(), area.left, area.top,
+               SRCCOPY | CAPTUREBLT);
+    }
+    GdiFlush();
+
+    BITMAPFILEHEADER header{};
+    header.bfType = 0x4D42; // "BM"
+    header.bfOffBits = sizeof(header) + sizeof(info.bmiHeader);
+    header.bfSize = header.bfOffBits + size;
+    info.bmiHeader.biSizeImage = size;
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&header), sizeof(header));
+    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof(info.bmiHeader));
+    out.write(static_cast<const char*>(bits), size);
+    if (!out) {
+        throw DriverError("cannot write " + file);
+    }
+}
+
+class Shots {
+public:
+    explicit Shots(std::string folder) : folder_(AsFolder(std::move(folder))) {
+        MakeFolders(folder_.substr(0, folder_.size() - 1));
+    }
+
+    // Saves what a person sees of `window` as NN-name.bmp and returns that name.
+    std::string Take(HWND window, std::string_view name) {
+        // Let the program handle what is queued (painting included) before looking.
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+        std::this_thread::sleep_for(300ms);
+        char number[8] = {};
+        std::snprintf(number, sizeof(number), "%02d-", ++count_);
+        const std::string file = number + std::string(name) + ".bmp";
+        RECT area{};
+        GetWindowRect(window, &area);
+        SaveScreenArea(area, folder_ + file);
+        return file;
+    }
+
+private:
+    std::string folder_;
+    int count_ = 0;
+};
+
+// A few words of a box text as a file name: "die-datei-c-programme".
+std::string Slug(const std::string& text) {
+    std::string slug;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) && byte < 0x80) {
+            slug += static_cast<char>(std::tolower(byte));
+        } else if (!slug.empty() && slug.back() != '-') {
+            slug += '-';
+        }
+        if (slug.size() >= 24) {
+            break;
+        }
+    }
+    while (!slug.empty() && slug.back() == '-') {
+        slug.pop_back();
+    }
+    return slug.empty() ? "box" : slug;
+}
+
+// --- Processes and their boxes -----------------------------------------------------
+
+struct WindowSearch {
+    DWORD process;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM data) {
+    auto& search = *reinterpret_cast<WindowSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    if (owner == search.process && IsWindowVisible(hwnd)) {
+        search.found.push_back(hwnd);
+    }
+    return TRUE;
+}
+
+std::vector<HWND> WindowsOf(DWORD process) {
+    WindowSearch search{process, {}};
+    EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+struct ControlSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK FindControl(HWND hwnd, LPARAM data) {
+    auto& search = *reinterpret_cast<ControlSearch*>(data);
+    if (GetDlgCtrlID(hwnd) == search.id) {
+        search.found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The control `id` anywhere inside `window`, nested in panels or not.
+HWND WaitControl(HWND window, int id) {
+    ControlSearch search{id, nullptr};
+    WaitUntil(
+        [&] {
+            EnumChildWindows(window, &FindControl, reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        "control " + std::to_string(id) + " in \"" + Text(window) + "\"");
+    return search.found;
+}
+
+bool Ended(HANDLE process) {
+    return WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+}
+
+// The box the program waits on, or null once it has ended. `after` says what came
+// before, for the message when neither happens.
+HWND NextBoxOrEnd(DWORD id, HANDLE process, const std::string& after) {
+    const auto deadline = std::chrono::steady_clock::now() + kBoxTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (Ended(process)) {
+            return nullptr;
+        }
+        for (HWND hwnd : WindowsOf(id)) {
+            if (ClassOf(hwnd) == "#32770" && IsWindowEnabled(hwnd)) {
+                return hwnd;
+            }
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    std::string shown;
+    for (HWND hwnd : WindowsOf(id)) {
+        shown += (shown.empty() ? "\"" : ", \"") + Text(hwnd) + "\"";
+    }
+    throw DriverError("Install.exe showed no box and did not end within " +
+                      std::to_string(kBoxTimeout.count()) + " s after " + after +
+                      "; its visible windows: " + (shown.empty() ? "none" : shown));
+}
+
+// Answers every box until the program ends: Yes where it asks, OK elsewhere.
+// Returns how many boxes there were.
+int AnswerBoxesUntilEnd(DWORD id, HANDLE process, Shots& shots, std::string after) {
+    int count = 0;
+    while (HWND box = NextBoxOrEnd(id, process, after)) {
+        HWND textControl = GetDlgItem(box, ids::kBoxText);
+        const std::string text = textControl != nullptr ? Text(textControl) : Text(box);
+        const std::string shot = shots.Take(box, "box-" + Slug(text));
+        const bool asks = GetDlgItem(box, IDYES) != nullptr;
+        Say("  box " + std::to_string(++count) + " \"" + Text(box) + "\" (" + shot +
+            "), answered " + (asks ? "Yes" : "OK") + ":");
+        SayIndented(text);
+        Answer(box, asks ? IDYES : IDOK);
+        after = "the box \"" + text.substr(0, 40) + "\"";
+    }
+    return count;
+}
+
+// A running process of this name, other than `except`; 0 when there is none.
+DWORD FindProcess(std::string_view exeName, DWORD except) {
+    UniqueKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) {
+        return 0;
+    }
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32First(snapshot.get(), &entry); more;
+         more = Process32Next(snapshot.get(), &entry)) {
+        if (entry.th32ProcessID != except &&
+            lstrcmpiA(entry.szExeFile, std::string(exeName).c_str()) == 0) {
+            return entry.th32ProcessID;
+        }
+    }
+    return 0;
+}
+
+// --- What the walk left behind -----------------------------------------------------
+
+std::optional<std::string> RegistryString(HKEY root, std::string_view key, const char* name,
+                                          REGSAM view = 0) {
+    UniqueKey opened;
+    if (RegOpenKeyExA(root, std::string(key).c_str(), 0, KEY_QUERY_VALUE | view, opened.put()) !=
+        ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    char value[1024] = {};
+    DWORD size = sizeof(value) - 1;
+    DWORD type = 0;
+    if (RegQueryValueExA(opened.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(value),
+                         &size) != ERROR_SUCCESS ||
+        (type != REG_SZ && type != REG_EXPAND_SZ)) {
+        return std::nullopt;
+    }
+    return std::string(value, size > 0 && value[size - 1] == '\0' ? size - 1 : size);
+}
+
+// The program keeps its uninstall entry in the 32-bit view, whatever it was built as.
+std::optional<std::string> EntryValue(const char* name) {
+    return RegistryString(HKEY_LOCAL_MACHINE, expected::kEntryKey, name, KEY_WOW64_32KEY);
+}
+
+bool EntryExists() {
+    UniqueKey opened;
+    return RegOpenKeyExA(HKEY_LOCAL_MACHINE, std::string(expected::kEntryKey).c_str(), 0,
+                         KEY_QUERY_VALUE | KEY_WOW64_32KEY, opened.put()) == ERROR_SUCCESS;
+}
+
+std::string ShellFolder(const char* name) {
+    return AsFolder(RegistryString(HKEY_CURRENT_USER, expected::kShellFolders, name).value_or("?"));
+}
+
+std::string WindowsFolder() {
+    char folder[MAX_PATH] = {};
+    GetWindowsDirectoryA(folder, MAX_PATH);
+    return AsFolder(folder);
+}
+
+bool FileExists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Every file below `folder` (ending in a backslash), with its path below it.
+void ListFiles(const std::string& folder, const std::string& below,
+               std::vector<std::pair<std::string, DWORD>>& files) {
+    WIN32_FIND_DATAA found{};
+    UniqueFind find(FindFirstFileA((folder + below + "*").c_str(), &found));
+    if (!find) {
+        return;
+    }
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            ListFiles(folder, below + name + "\\", files);
+        } else {
+            files.emplace_back(below + name, found.nFileSizeLow);
+        }
+    } while (FindNextFileA(find.get(), &found));
+}
+
+// Where a shortcut points, loaded back through the shell-link object.
+std::string LinkTarget(const std::string& file) {
+    IShellLinkA* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(&link)))) {
+        return "(no shell-link object)";
+    }
+    std::string target = "(unreadable)";
+    IPersistFile* persist = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist)))) {
+        std::wstring wide(MAX_PATH, L'\0');
+        wide.resize(MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, wide.data(), MAX_PATH));
+        char path[MAX_PATH] = {};
+        if (SUCCEEDED(persist->Load(wide.c_str(), STGM_READ)) &&
+            SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, 0))) {
+            target = path;
+        }
+        persist->Release();
+    }
+    link->Release();
+    return target;
+}
+
+void ReportFolder(const std::string& title, const std::string& folder) {
+    if (GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        Say("  " + title + " " + folder + ": gone");
+        return;
+    }
+    std::vector<std::pair<std::string, DWORD>> files;
+    ListFiles(folder, "", files);
+    Say("  " + title + " " + folder + ": " + std::to_string(files.size()) + " file(s)");
+    for (const auto& [name, size] : files) {
+        Say("      " + name + "  (" + std::to_string(size) + " bytes)");
+    }
+}
+
+void ReportLinks(const std::string& folder) {
+    std::vector<std::pair<std::string, DWORD>> files;
+    ListFiles(folder, "", files);
+    int links = 0;
+    for (const auto& entry : files) {
+        const std::string& name = entry.first;
+        if (name.size() > 4 && lstrcmpiA(name.c_str() + name.size() - 4, ".lnk") == 0) {
+            Say("      " + folder + name + " -> " + LinkTarget(folder + name));
+            ++links;
+        }
+    }
+    if (links == 0) {
+        Say("      none in " + folder);
+    }
+}
+
+void Report(const std::string& target) {
+    ReportFolder("install folder", target);
+    if (EntryExists()) {
+        Say("  registry entry HKLM\\" + std::string(expected::kEntryKey) + " (32-bit view):");
+        for (const char* name : {"DisplayName", "UninstallString", "Pfad"}) {
+            Say("      " + std::string(name) + " = " + EntryValue(name).value_or("(missing)"));
+        }
+    } else {
+        Say("  registry entry HKLM\\" + std::string(expected::kEntryKey) + ": gone");
+    }
+    Say("  shortcuts:");
+    ReportLinks(ShellFolder("Desktop"));
+    ReportLinks(ShellFolder("Programs") + "Zandorik\\");
+    const std::string batch = WindowsFolder() + "Zandorik_Uninstall.bat";
+    Say("  " + batch + ": " + (FileExists(batch) ? "present" : "gone"));
+}
+
+// --- The shell folders of a scratch run --------------------------------------------
+
+// Points the user's desktop, start menu and application data into `scratch` and puts
+// the old values back when it goes away.
+class RedirectedShellFolders {
+public:
+    explicit RedirectedShellFolders(const std::string& scratch) {
+        for (const char* name : kNames) {
+            saved_[name] = RegistryString(HKEY_CURRENT_USER, expected::kShellFolders, name);
+            const std::string folder = scratch + name;
+            MakeFolders(folder);
+            Put(name, folder);
+        }
+        MakeFolders(scratch + "AppData\\Microsoft\\Internet Explorer\\Quick Launch");
+    }
+    ~RedirectedShellFolders() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                Put(name.c_str(), *value);
+            }
+        }
+    }
+    RedirectedShellFolders(const RedirectedShellFolders&) = delete;
+    RedirectedShellFolders& operator=(const RedirectedShellFolders&) = delete;
+
+private:
+    static constexpr const char* kNames[] = {"Desktop", "Programs", "AppData"};
+
+    static void Put(const char* name, const std::string& value) {
+        UniqueKey key;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, std::string(expected::kShellFolders).c_str(), 0,
+                            nullptr, 0, KEY_SET_VALUE, nullptr, key.put(),
+                            nullptr) != ERROR_SUCCESS ||
+            RegSetValueExA(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                           static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS) {
+            throw DriverError("cannot set the shell folder " + std::string(name));
+        }
+    }
+
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// What a failed scratch run may leave where other tests would find it.
+void RemoveLeftovers() {
+    RegDeleteKeyExA(HKEY_LOCAL_MACHINE, std::string(expected::kEntryKey).c_str(), KEY_WOW64_32KEY,
+                    0);
+    DeleteFileA((WindowsFolder() + "Zandorik_Uninstall.bat").c_str());
+}
+
+// --- The walk ----------------------------------------------------------------------
+
+void Install(const Options& options, Shots& shots) {
+    Say("== Install from " + options.package);
+    Program program(options.package + "Install.exe", {}, options.package);
+
+    HWND first = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND hwnd : program.Windows()) {
+                const std::string caption = Text(hwnd);
+                if (caption == kLicenceCaption || caption == kMainCaption) {
+                    first = hwnd;
+                    return true;
+                }
+            }
+            return Ended(program.Process());
+        },
+        "the licence or the main window of Install.exe");
+    if (first == nullptr) {
+        throw DriverError("Install.exe ended before it showed a window");
+    }
+    if (Text(first) == kLicenceCaption) {
+        Say("  licence window (" + shots.Take(first, "licence") + "), pressed Agree");
+        Press(WaitControl(first, ids::kLicenceAgree));
+        WaitGone(first);
+    } else {
+        Say("  no licence window");
+    }
+
+    HWND main = program.WaitWindow(kMainCaption);
+    Say("  main window (" + shots.Take(main, "main") + ")");
+
+    Press(Item(main, ids::kSearchButton));
+    HWND chooser = program.WaitWindow(kChooserCaption);
+    Say("  folder chooser (" + shots.Take(chooser, "chooser") + "), closed with its close button");
+    PressCloseButton(chooser);
+    WaitGone(chooser);
+
+    Type(Item(main, ids::kPathEdit), options.target);
+    Say("  typed " + options.target + " (" + shots.Take(main, "main-path") +
+        "), pressed the install button");
+    Press(Item(main, ids::kInstallButton));
+
+    AnswerBoxesUntilEnd(program.Id(), program.Process(), shots, "pressing the install button");
+    Say("  Install.exe ended with exit code " + std::to_string(program.WaitExit()));
+}
+
+// Runs the uninstall command the way the system does and answers the boxes of the
+// Install.exe it starts.
+void Uninstall(Shots& shots) {
+    const auto command = EntryValue("UninstallString");
+    if (!command) {
+        throw DriverError("the install wrote no UninstallString to HKLM\\" +
+                          std::string(expected::kEntryKey));
+    }
+    Say("== Uninstall: cmd /c \"" + *command + "\"");
+    char system[MAX_PATH] = {};
+    GetSystemDirectoryA(system, MAX_PATH);
+    const std::string cmd = std::string(system) + "\\cmd.exe";
+    std::string commandLine = "cmd.exe /c \"" + *command + "\"";
+
+    // The batch file's own messages go where ours go.
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessA(cmd.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        nullptr, &startup, &started)) {
+        throw DriverError("cannot start " + commandLine + " (error " +
+                          std::to_string(GetLastError()) + ")");
+    }
+    UniqueKernelHandle batch(started.hProcess);
+    UniqueKernelHandle batchThread(started.hThread);
+
+    DWORD id = 0;
+    WaitUntil(
+        [&] {
+            id = FindProcess("Install.exe", 0);
+            return id != 0 || Ended(batch.get());
+        },
+        "the uninstall command to start Install.exe", kBoxTimeout);
+    if (id == 0) {
+        DWORD code = 0;
+        GetExitCodeProcess(batch.get(), &code);
+        throw DriverError("the uninstall command ended (exit code " + std::to_string(code) +
+                          ") without starting Install.exe");
+    }
+    UniqueKernelHandle uninstaller(OpenProcess(
+        SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, id));
+    if (!uninstaller) {
+        throw DriverError("cannot watch the uninstalling Install.exe (process " +
+                          std::to_string(id) + ")");
+    }
+    try {
+        AnswerBoxesUntilEnd(id, uninstaller.get(), shots, "its start with -uninstall");
+    } catch (const DriverError&) {
+        // What it shows instead is worth a look; then it is ended, so that the batch
+        // file goes on and the walk can show what is left.
+        for (HWND window : WindowsOf(id)) {
+            Say("  instead: \"" + Text(window) + "\" (" + shots.Take(window, "uninstall-instead") +
+                ")");
+        }
+        TerminateProcess(uninstaller.get(), 99);
+        WaitForSingleObject(batch.get(), 20000);
+        throw;
+    }
+    WaitUntil([&] { return Ended(batch.get()); }, "the uninstall command to end", kBoxTimeout);
+    DWORD code = 0;
+    GetExitCodeProcess(batch.get(), &code);
+    Say("  the uninstall command ended with exit code " + std::to_string(code));
+}
+
+// Returns the exit code.
+int Walk(const Options& options) {
+    Shots shots(options.shots);
+    std::optional<std::string> failure;
+    try {
+        Install(options, shots);
+        Say("== After the install");
+        Report(AsFolder(options.target));
+        Uninstall(shots);
+    } catch (const DriverError& error) {
+        failure = error.what();
+        Say("!! " + *failure);
+    }
+    Say("== After the uninstall");
+    Report(AsFolder(options.target));
+    if (!failure && EntryExists()) {
+        failure = "the uninstall left the registry entry HKLM\\" + std::string(expected::kEntryKey);
+    }
+    if (failure) {
+        std::fprintf(stderr, "install_tour: %s\n", Utf8(*failure).c_str());
+        return 1;
+    }
+    Say("== The walk completed; screenshots in " + options.shots);
+    return 0;
+}
+
+std::optional<Options> ParseArguments(int argc, char** argv) {
+    Options options;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--install-to" && i + 1 < argc) {
+            options.target = WindowsPath(argv[++i]);
+        } else if (argument == "--scratch") {
+            options.scratch = true;
+        } else if (argument.rfind("--", 0) == 0) {
+            return std::nullopt;
+        } else {
+            positional.push_back(argument);
+        }
+    }
+    if (positional.size() != 2) {
+        return std::nullopt;
+    }
+    options.package = AsFolder(WindowsPath(positional[0]));
+    options.shots = AsFolder(WindowsPath(positional[1]));
+    return options;
+}
+
+} // namespace
+} // namespace installer::e2e
+
+int main(int argc, char** argv) {
+    using namespace installer::e2e;
+    auto options = ParseArguments(argc, argv);
+    if (!options) {
+        std::fprintf(stderr, "usage: install_tour PACKAGE_FOLDER SHOTS_FOLDER "
+                             "[--install-to PATH] [--scratch]\n");
+        return 2;
+    }
+    if (FAILED(CoInitialize(nullptr))) {
+        std::fprintf(stderr, "install_tour: COM cannot be started\n");
+        return 1;
+    }
+    int code = 1;
+    try {
+        if (options->scratch) {
+            ScratchFolder scratch("install_tour");
+            if (options->target.empty()) {
+                options->target = scratch.Path() + "Zandorik";
+            }
+            RedirectedShellFolders shellFolders(scratch.Path());
+            code = Walk(*options);
+            RemoveLeftovers();
+        } else {
+            if (options->target.empty()) {
+                options->target = kDefaultTarget;
+            }
+            code = Walk(*options);
+        }
+    } catch (const DriverError& error) {
+        std::fprintf(stderr, "install_tour: %s\n", error.what());
+    }
+    CoUninitialize();
+    return code;
+}

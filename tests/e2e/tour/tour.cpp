@@ -439,7 +439,14 @@ void ReportLinks(const std::string& folder) {
     }
 }
 
-void Report(const std::string& target) {
+// Where the program was told the desktop and the start menu are, read before it
+// starts: Wine's shell resets some of the registry values once it resolves them.
+struct ShellPlaces {
+    std::string desktop = ShellFolder("Desktop");
+    std::string programs = ShellFolder("Programs");
+};
+
+void Report(const std::string& target, const ShellPlaces& places) {
     ReportFolder("install folder", target);
     if (EntryExists()) {
         Say("  registry entry HKLM\\" + std::string(expected::kEntryKey) + " (32-bit view):");
@@ -450,8 +457,8 @@ void Report(const std::string& target) {
         Say("  registry entry HKLM\\" + std::string(expected::kEntryKey) + ": gone");
     }
     Say("  shortcuts:");
-    ReportLinks(ShellFolder("Desktop"));
-    ReportLinks(ShellFolder("Programs") + "Zandorik\\");
+    ReportLinks(places.desktop);
+    ReportLinks(places.programs + "Zandorik\\");
     const std::string batch = WindowsFolder() + "Zandorik_Uninstall.bat";
     Say("  " + batch + ": " + (FileExists(batch) ? "present" : "gone"));
 }
@@ -624,18 +631,19 @@ void Uninstall(Shots& shots) {
 // Returns the exit code.
 int Walk(const Options& options) {
     Shots shots(options.shots);
+    const ShellPlaces places;
     std::optional<std::string> failure;
     try {
         Install(options, shots);
         Say("== After the install");
-        Report(AsFolder(options.target));
+        Report(AsFolder(options.target), places);
         Uninstall(shots);
     } catch (const DriverError& error) {
         failure = error.what();
         Say("!! " + *failure);
     }
     Say("== After the uninstall");
-    Report(AsFolder(options.target));
+    Report(AsFolder(options.target), places);
     if (!failure && EntryExists()) {
         failure = "the uninstall left the registry entry HKLM\\" + std::string(expected::kEntryKey);
     }

@@ -6,6 +6,7 @@
 #include "platform/win32/com.h"
 #include "platform/win32/win32_system.h"
 #include "ui/install_folder.h"
+#include "ui/install_license.h"
 #include "ui/install_main.h"
 #include "ui/toolkit/application.h"
 
@@ -25,6 +26,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     ui::TInstallForm installForm(state);
     application.SetMainForm(installForm);
     installForm.Show();
+
+    // In install mode the licence gate, in uninstall mode the whole uninstallation;
+    // either may close the main window, and the next step still runs.
+    ui::TLizenzForm lizenzForm(installForm);
 
     // The chooser opens its tree at the path the main window shows now.
     ui::TFolderForm folderForm(system, installForm.Edit1.Text());

@@ -123,6 +123,15 @@ inline constexpr std::string_view kSearchButton = "Search...";
 inline constexpr std::string_view kInstallButton = "&OK... install it!";
 inline constexpr std::string_view kAbortButton = "&Abort";
 
+// The licence window, its result marker, and the errors of loading its text.
+inline constexpr std::string_view kLicenceFormCaption = "User licence";
+inline constexpr std::string_view kAgreeButton = "&Agree with licence";
+inline constexpr std::string_view kDisagreeButton = "&Disagree";
+inline constexpr std::string_view kMarkerAgreed = "yes";
+inline constexpr std::string_view kMarkerDisagreed = "no";
+inline constexpr std::string_view kCannotOpenFile = "Datei %s kann nicht ge\xF6" "ffnet werden";
+inline constexpr std::string_view kMemoCapacity = "Text \xFC" "berschreitet Memo-Kapazit\xE4" "t";
+
 // The folder chooser and its tree.
 inline constexpr std::string_view kFolderFormCaption = "Please choose an installation path:";
 inline constexpr std::string_view kFolderInstallButton = "&Install in the path";

@@ -5,6 +5,7 @@
 // A functions of the Win32 API take them.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,8 @@ public:
     // Succeeds only for an existing, empty folder.
     virtual bool RemoveFolder(std::string_view path) = 0;
     virtual bool FileExists(std::string_view path) = 0;
+    // A file's bytes as stored; nothing when it cannot be opened for reading.
+    virtual std::optional<std::string> ReadWholeFile(std::string_view path) = 0;
     virtual bool FolderExists(std::string_view path) = 0;
 
     // For the folder tree: the drive roots ("C:\"), and the names of the subfolders

@@ -3,9 +3,14 @@
 #include "assets/resource_ids.h"
 #include "common/texts.h"
 #include "engine/install_run.h"
+#include "engine/licence.h"
+#include "engine/run_mode.h"
 #include "engine/startup.h"
+#include "engine/uninstall_run.h"
 #include "ui/box_prompts.h"
 #include "ui/control_ids.h"
+#include "ui/install_license.h"
+#include "ui/toolkit/guard.h"
 #include "ui/toolkit/font.h"
 
 namespace installer::ui {
@@ -222,6 +227,36 @@ void TInstallForm::BitBtn1Click() {
     }
     Edit1.SetText(path);
     if (closing) {
+        Close();
+    }
+}
+
+void TInstallForm::ShowLizenz(TLizenzForm& licence) {
+    if (engine::IsUninstallMode(state_.system)) {
+        Uninstall();
+        return;
+    }
+    // A licence that cannot be shown has not been agreed to: the program then ends as
+    // after "&Disagree", with nothing written or copied. The box comes first, while
+    // the program still runs its loops.
+    try {
+        if (!licence.Memo.SetWholeText(engine::LoadLicenceText(state_))) {
+            throw Error(std::string(texts::kMemoCapacity));
+        }
+    } catch (const Error& error) {
+        ShowErrorBox(error.Text());
+        Close();
+        return;
+    }
+    licence.ShowModal();
+    if (licence.Marker() == texts::kMarkerDisagreed) {
+        Close();
+    }
+}
+
+void TInstallForm::Uninstall() {
+    BoxPrompts prompts;
+    if (engine::RunUninstall(state_, prompts)) {
         Close();
     }
 }

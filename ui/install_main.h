@@ -16,9 +16,18 @@
 
 namespace installer::ui {
 
+class TLizenzForm;
+
 class TInstallForm : public Form {
 public:
     explicit TInstallForm(engine::State& state);
+
+    // Called by the licence window's creation. In uninstall mode it runs the
+    // uninstallation instead; otherwise it loads the licence text into the licence
+    // window and shows it, and ends the program unless the user agrees.
+    void ShowLizenz(TLizenzForm& licence);
+    // The uninstallation; the program ends with it.
+    void Uninstall();
 
     // The chooser "Search..." shows; created after this window.
     void UseFolderForm(TFolderForm& folderForm) { folderForm_ = &folderForm; }

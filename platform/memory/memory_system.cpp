@@ -338,6 +338,18 @@ bool MemorySystem::FileExists(std::string_view path) {
     return node && !node->folder;
 }
 
+std::optional<std::string> MemorySystem::ReadWholeFile(std::string_view path) {
+    const auto file = state_->Resolve(path);
+    if (!file || file->trailingSeparator) {
+        return std::nullopt;
+    }
+    const FileNode* node = state_->Find(*file);
+    if (!node || node->folder) {
+        return std::nullopt;
+    }
+    return node->content;
+}
+
 bool MemorySystem::FolderExists(std::string_view path) {
     const auto folder = state_->Resolve(path);
     const FileNode* node = folder ? state_->Find(*folder) : nullptr;

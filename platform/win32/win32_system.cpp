@@ -95,6 +95,24 @@ bool Win32System::RemoveFolder(std::string_view path) {
     return RemoveDirectoryA(std::string(path).c_str()) != 0;
 }
 
+std::optional<std::string> Win32System::ReadWholeFile(std::string_view path) {
+    const UniqueFile file(CreateFileA(std::string(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        return std::nullopt;
+    }
+    std::string content;
+    char buffer[16384];
+    DWORD read = 0;
+    while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr)) {
+        if (read == 0) {
+            return content;
+        }
+        content.append(buffer, read);
+    }
+    return std::nullopt;
+}
+
 bool Win32System::FileExists(std::string_view path) {
     const DWORD attributes = AttributesOf(path);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -444,6 +444,19 @@ TEST_F(PlatformContract, ExistsChecksTellFilesFromFolders) {
     }
 }
 
+TEST_F(PlatformContract, ReadsAWholeFileByteForByte) {
+    static constexpr char kBytes[] = "Zeile\r\nzwei\nLizenz \xE4\x80\x9F\0nach der Null\r";
+    const std::string bytes(kBytes, sizeof kBytes - 1);
+    world->PutFile(InScratch("Lizenz.txt"), bytes);
+    world->PutFile(InScratch("Leer.txt"), "");
+    world->PutFolder(InScratch("Ordner"));
+    EXPECT_EQ(system.ReadWholeFile(InScratch("LIZENZ.TXT")), bytes);
+    EXPECT_EQ(system.ReadWholeFile(InScratch("Leer.txt")), "");
+    EXPECT_FALSE(system.ReadWholeFile(InScratch("Fehlt.txt")));
+    EXPECT_FALSE(system.ReadWholeFile(InScratch("Ordner")));
+    EXPECT_FALSE(system.ReadWholeFile(InScratch("Lizenz.txt\\")));
+}
+
 TEST_F(PlatformContract, ListsDrivesAndSubfolders) {
     const auto drives = system.Drives();
     EXPECT_NE(std::find(drives.begin(), drives.end(), "C:\\"), drives.end());

@@ -34,6 +34,9 @@ public:
     bool RemoveFolder(std::string_view path) override { return real_.RemoveFolder(path); }
     bool FileExists(std::string_view path) override { return real_.FileExists(path); }
     bool FolderExists(std::string_view path) override { return real_.FolderExists(path); }
+    std::optional<std::string> ReadWholeFile(std::string_view path) override {
+        return real_.ReadWholeFile(path);
+    }
     std::vector<std::string> Drives() override { return real_.Drives(); }
     std::vector<std::string> Subfolders(std::string_view folder) override {
         return real_.Subfolders(folder);

@@ -12,8 +12,7 @@ namespace {
 Application* current = nullptr;
 }
 
-Application::Application()
-    : instance_(GetModuleHandleA(nullptr)) {
+Application::Application() : instance_(GetModuleHandleA(nullptr)) {
     if (current != nullptr) {
         throw std::logic_error("one application object per process");
     }

@@ -69,6 +69,7 @@ void Form::Create(const FormArgs& args) {
         left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
         top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
     }
+    maximised_ = args.maximised;
     if (args.background != CLR_INVALID) {
         background_.reset(CreateSolidBrush(args.background));
     }
@@ -77,10 +78,14 @@ void Form::Create(const FormArgs& args) {
     CreateWindowExA(args.exStyle | WS_EX_CONTROLPARENT, kClassName, caption.c_str(), args.style,
                     left, top, width, height, nullptr, nullptr, Application::Current().Instance(),
                     this);
+    if (hwnd_ != nullptr && args.icon != nullptr) {
+        SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(args.icon));
+        SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(args.icon));
+    }
 }
 
 void Form::Show() {
-    ShowWindow(hwnd_, SW_SHOW);
+    ShowWindow(hwnd_, maximised_ ? SW_SHOWMAXIMIZED : SW_SHOW);
     SetForegroundWindow(hwnd_);
 }
 
@@ -140,15 +145,42 @@ void Form::Close() {
 
 void Form::SetDefaultButton(int id) {
     defaultId_ = id;
-    SendDlgItemMessageA(hwnd_, id, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    SendMessageA(FindControl(id), BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }
 
 bool Form::OnMessage(UINT, WPARAM, LPARAM, LRESULT&) {
     return false;
 }
 
+namespace {
+
+struct ControlSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK MatchControl(HWND hwnd, LPARAM data) {
+    auto& search = *reinterpret_cast<ControlSearch*>(data);
+    if (GetDlgCtrlID(hwnd) == search.id) {
+        search.found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+HWND Form::FindControl(int id) const {
+    if (HWND child = GetDlgItem(hwnd_, id)) {
+        return child;
+    }
+    ControlSearch search{id, nullptr};
+    EnumChildWindows(hwnd_, &MatchControl, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 void Form::PressButton(int id) {
-    HWND button = GetDlgItem(hwnd_, id);
+    HWND button = FindControl(id);
     if (button != nullptr && IsWindowEnabled(button)) {
         if (auto* control = Control::FromHandle(button)) {
             control->OnCommand(BN_CLICKED);

@@ -25,6 +25,8 @@ struct FormArgs {
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     DWORD exStyle = 0;
     COLORREF background = CLR_INVALID; // the system's face colour unless given
+    bool maximised = false;            // shown maximised
+    HICON icon = nullptr;              // borrowed; a shared icon from the resources
 };
 
 class Form {
@@ -76,9 +78,12 @@ private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void PressButton(int id);
+    // The control `id` anywhere below the form, also inside a scrolling area.
+    HWND FindControl(int id) const;
 
     HWND hwnd_ = nullptr;
     HWND lastFocus_ = nullptr;
+    bool maximised_ = false;
     platform::win32::UniqueBrush background_;
     HBRUSH backdrop_ = nullptr;
     int defaultId_ = 0;

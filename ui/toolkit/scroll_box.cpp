@@ -1,0 +1,155 @@
+#include "ui/toolkit/scroll_box.h"
+
+#include "ui/toolkit/application.h"
+#include "ui/toolkit/guard.h"
+
+#include <algorithm>
+
+namespace installer::ui {
+
+namespace {
+
+constexpr char kClassName[] = "ZandorikScrollBox";
+constexpr int kLine = 8; // pixels per arrow click
+
+void RegisterBoxClass(WNDPROC procedure) {
+    static const ATOM atom = [&] {
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = procedure;
+        windowClass.hInstance = Application::Current().Instance();
+        windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        windowClass.lpszClassName = kClassName;
+        return RegisterClassExA(&windowClass);
+    }();
+    (void)atom;
+}
+
+} // namespace
+
+void ScrollBox::Create(const ControlArgs& args, SIZE range, COLORREF background) {
+    range_ = range;
+    background_.reset(CreateSolidBrush(background));
+    RegisterBoxClass(&ScrollBox::BoxProc);
+    // Its children take part in the form's keyboard navigation.
+    CreateWindowed(kClassName, WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
+                   args);
+    UpdateBars();
+}
+
+LRESULT CALLBACK ScrollBox::BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* box = static_cast<ScrollBox*>(FromData(hwnd));
+    if (box == nullptr) {
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+    return Guarded(LRESULT{0}, [&] { return box->HandleMessage(message, wParam, lParam); });
+}
+
+LRESULT ScrollBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const HWND box = Handle();
+    switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_DRAWITEM:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+        return SendMessageA(GetParent(box), message, wParam, lParam);
+    case WM_ERASEBKGND: {
+        RECT client{};
+        GetClientRect(box, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, background_.get());
+        return 1;
+    }
+    case WM_SIZE:
+        UpdateBars();
+        return 0;
+    case WM_VSCROLL:
+        Scroll(SB_VERT, LOWORD(wParam));
+        return 0;
+    case WM_HSCROLL:
+        Scroll(SB_HORZ, LOWORD(wParam));
+        return 0;
+    case WM_MOUSEWHEEL:
+        for (int i = 0; i < 3; ++i) {
+            Scroll(SB_VERT, GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? SB_LINEUP : SB_LINEDOWN);
+        }
+        return 0;
+    default:
+        return DefWindowProcA(box, message, wParam, lParam);
+    }
+}
+
+void ScrollBox::UpdateBars() {
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    // The bars take room from the client area: recompute until the page is right.
+    for (const int bar : {SB_HORZ, SB_VERT}) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_RANGE | SIF_PAGE;
+        info.nMin = 0;
+        info.nMax = (bar == SB_HORZ ? range_.cx : range_.cy) - 1;
+        info.nPage = static_cast<UINT>(bar == SB_HORZ ? client.right : client.bottom);
+        SetScrollInfo(Handle(), bar, &info, TRUE);
+    }
+    // The visible part may have grown beyond the range's end.
+    GetClientRect(Handle(), &client);
+    ScrollTo(POINT{std::min<LONG>(position_.x, std::max<LONG>(0, range_.cx - client.right)),
+                   std::min<LONG>(position_.y, std::max<LONG>(0, range_.cy - client.bottom))});
+}
+
+void ScrollBox::Scroll(int bar, int code) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_ALL;
+    GetScrollInfo(Handle(), bar, &info);
+    int position = info.nPos;
+    const int page = static_cast<int>(info.nPage);
+    switch (code) {
+    case SB_LINEUP:
+        position -= kLine;
+        break;
+    case SB_LINEDOWN:
+        position += kLine;
+        break;
+    case SB_PAGEUP:
+        position -= page;
+        break;
+    case SB_PAGEDOWN:
+        position += page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        position = info.nTrackPos;
+        break;
+    case SB_TOP:
+        position = 0;
+        break;
+    case SB_BOTTOM:
+        position = info.nMax;
+        break;
+    default:
+        return;
+    }
+    position = std::clamp(position, 0, std::max(0, info.nMax + 1 - page));
+    if (bar == SB_HORZ) {
+        ScrollTo(POINT{position, position_.y});
+    } else {
+        ScrollTo(POINT{position_.x, position});
+    }
+}
+
+void ScrollBox::ScrollTo(POINT position) {
+    const int dx = position_.x - position.x;
+    const int dy = position_.y - position.y;
+    position_ = position;
+    SetScrollPos(Handle(), SB_HORZ, position.x, TRUE);
+    SetScrollPos(Handle(), SB_VERT, position.y, TRUE);
+    if (dx != 0 || dy != 0) {
+        ScrollWindowEx(Handle(), dx, dy, nullptr, nullptr, nullptr, nullptr,
+                       SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+    }
+}
+
+} // namespace installer::ui

@@ -1,0 +1,31 @@
+#pragma once
+
+// A scrolling area. Its children lie on a surface of a fixed size (the range); the
+// scroll bars, shown where the box is smaller than the range, move them. It passes
+// its children's notifications on to its form, so that they reach their wrappers as
+// those of the form's own controls do.
+
+#include "platform/win32/unique_handle.h"
+#include "ui/toolkit/controls.h"
+
+namespace installer::ui {
+
+class ScrollBox : public Control {
+public:
+    void Create(const ControlArgs& args, SIZE range, COLORREF background);
+    // Brings a point of the surface into view (its children's coordinates).
+    void ScrollTo(POINT position);
+    POINT Position() const { return position_; }
+
+private:
+    static LRESULT CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void UpdateBars();
+    void Scroll(int bar, int code);
+
+    SIZE range_{};
+    POINT position_{};
+    platform::win32::UniqueBrush background_;
+};
+
+} // namespace installer::ui

@@ -47,7 +47,7 @@ protected:
         package.reset();
         package =
             std::make_unique<Package>(*world, "[Produktinformationen]\r\nPfad=" + path + "\r\n");
-        program = package->Start();
+        program = package->StartAgreed();
         main = program->WaitWindow(kMainCaption);
         Search();
     }

@@ -44,9 +44,11 @@ class MainWindow : public ::testing::Test {
 protected:
     MainWindow() : world(testing::MakeWorld(CurrentTestName())), scratch(world->Scratch()) {}
 
-    void Start(std::string_view manifest, const std::vector<std::string>& arguments = {}) {
+    void Start(std::string_view manifest) {
+        program.reset();
+        package.reset(); // restores the shell folders before the next one saves them
         package = std::make_unique<Package>(*world, manifest);
-        program = package->Start(arguments);
+        program = package->StartAgreed();
         main = program->WaitWindow(kMainCaption);
     }
 
@@ -192,10 +194,9 @@ TEST(WindowsFonts, TheFacesTheWindowsNameAreFound) {
                  {"Marlett", SYMBOL_CHARSET}}; // the glyphs of caption buttons
     const ui::WindowDc screen(nullptr);
     for (const auto& f : faces) {
-        platform::win32::UniqueFont font(CreateFontA(-11, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
-                                                     f.charset, OUT_DEFAULT_PRECIS,
-                                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                                     DEFAULT_PITCH, f.face));
+        platform::win32::UniqueFont font(
+            CreateFontA(-11, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, f.charset, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, f.face));
         const ui::Selection selected(screen.get(), font.get());
         char found[LF_FACESIZE] = {};
         GetTextFaceA(screen.get(), LF_FACESIZE, found);
@@ -401,6 +402,8 @@ TEST_F(MainWindow, TheLeftButtonOnThePictureDragsTheWindowTheRightOneDoesNot) {
 
 TEST_F(MainWindow, AnErrorInStartUpIsShownAndTheWindowStaysUsable) {
     // A shell folder of the wrong type makes start-up raise.
+    program.reset();
+    package.reset(); // restores the shell folders before the next one saves them
     package = std::make_unique<Package>(*world, FullManifest(scratch));
     world->PutRegistryDword(Root::CurrentUser, testing::expected::kShellFolders, "Desktop", 1);
     program = package->Start();
@@ -410,7 +413,11 @@ TEST_F(MainWindow, AnErrorInStartUpIsShownAndTheWindowStaysUsable) {
                                               "ltiger Datentyp f\xFC"
                                               "r 'Desktop'.");
     Answer(box, IDOK);
+    // The entry goes on: the licence, then the main window.
+    const HWND licence = program->WaitWindow(kLicenceCaption);
+    Press(Item(licence, ids::kLicenceAgree));
     main = program->WaitWindow(kMainCaption);
+    WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, "the main window");
     ClickControl(ids::kQuickLaunchLabel);
     WaitUntil([&] { return IsChecked(Control(ids::kQuickLaunchBox)); }, "the label to work");
     Press(Control(ids::kAbortButton));

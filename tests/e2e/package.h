@@ -18,11 +18,24 @@
 
 namespace installer::e2e {
 
+// A registry value as stored: its type and bytes.
+struct RawValue {
+    DWORD type = 0;
+    std::string bytes;
+};
+
 // The main window's caption: never seen, but it finds the window.
 inline constexpr char kMainCaption[] = "TavikInstallation";
 inline constexpr char kTitle[] = "Zandorik Installation";
 inline constexpr char kChooserCaption[] = "Please choose an installation path:";
+inline constexpr char kLicenceCaption[] = "User licence";
+// The licence text every package carries unless a test puts its own.
+inline constexpr char kLicenceText[] = "Lizenz f\xFC"
+                                       "r Pr\xFC"
+                                       "fer\r\nZweite Zeile";
 
+// One at a time: a package restores the shell folders it found, so the previous one
+// must be gone before the next is made.
 class Package {
 public:
     // Without a manifest when `manifest` is empty.
@@ -42,6 +55,8 @@ public:
 
     // Starts Install.exe from the package folder.
     std::unique_ptr<Program> Start(const std::vector<std::string>& arguments = {}) const;
+    // Starts it and agrees to the licence; returns once the main window is usable.
+    std::unique_ptr<Program> StartAgreed() const;
 
 private:
     void RemoveEntry() const;
@@ -49,7 +64,12 @@ private:
     testing::World& world_;
     std::string scratch_;
     std::string folder_;
-    std::map<std::string, std::optional<std::string>> savedShellFolders_;
+    struct SavedValue {
+        const char* key;
+        const char* name;
+        std::optional<RawValue> value;
+    };
+    std::vector<SavedValue> savedShellFolders_;
 };
 
 } // namespace installer::e2e

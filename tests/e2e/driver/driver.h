@@ -62,7 +62,7 @@ private:
 // The window's text as the bytes the program holds (Windows-1252 stays so).
 std::string Text(HWND window);
 std::string ClassOf(HWND window);
-// The control with this identifier; raises when there is none.
+// The control with this identifier, at any depth; raises when there is none.
 HWND Item(HWND parent, int id);
 // Waits until the window and its top-level window are enabled, then clicks. A
 // click that opens a box does not return until the box closes, so a send that

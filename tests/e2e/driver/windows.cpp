@@ -39,8 +39,32 @@ std::string ClassOf(HWND window) {
     return name;
 }
 
+namespace {
+
+struct ItemSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK MatchItem(HWND hwnd, LPARAM data) {
+    auto& search = *reinterpret_cast<ItemSearch*>(data);
+    if (GetDlgCtrlID(hwnd) == search.id) {
+        search.found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
 HWND Item(HWND parent, int id) {
     HWND item = GetDlgItem(parent, id);
+    if (item == nullptr) {
+        // Controls on a scrolling area are grandchildren of their window.
+        ItemSearch search{id, nullptr};
+        EnumChildWindows(parent, &MatchItem, reinterpret_cast<LPARAM>(&search));
+        item = search.found;
+    }
     if (item == nullptr) {
         throw DriverError("no control " + std::to_string(id) + " in \"" + Text(parent) + "\"");
     }

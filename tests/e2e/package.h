@@ -7,22 +7,15 @@
 // before and after.
 
 #include "tests/e2e/driver/driver.h"
+#include "tests/e2e/driver/shell_folders.h"
 #include "tests/support/world.h"
 
-#include <map>
-#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace installer::e2e {
-
-// A registry value as stored: its type and bytes.
-struct RawValue {
-    DWORD type = 0;
-    std::string bytes;
-};
 
 // The main window's caption: never seen, but it finds the window.
 inline constexpr char kMainCaption[] = "TavikInstallation";
@@ -64,12 +57,7 @@ private:
     testing::World& world_;
     std::string scratch_;
     std::string folder_;
-    struct SavedValue {
-        const char* key;
-        const char* name;
-        std::optional<RawValue> value;
-    };
-    std::vector<SavedValue> savedShellFolders_;
+    std::unique_ptr<RedirectedShellFolders> shellFolders_;
 };
 
 } // namespace installer::e2e

@@ -36,6 +36,8 @@ class Program {
 public:
     Program(const std::string& exe, const std::vector<std::string>& arguments,
             const std::string& folder);
+    // A program that something else started (a batch file, say).
+    explicit Program(DWORD processId);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -58,6 +60,10 @@ private:
     platform::win32::UniqueKernelHandle process_;
     DWORD id_ = 0;
 };
+
+// A running process of that file name (without its folder), other than `except`; 0
+// when there is none.
+DWORD FindProcess(std::string_view exeName, DWORD except = 0);
 
 // The window's text as the bytes the program holds (Windows-1252 stays so).
 std::string Text(HWND window);

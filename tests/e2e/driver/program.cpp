@@ -1,5 +1,7 @@
 #include "tests/e2e/driver/driver.h"
 
+#include <tlhelp32.h>
+
 #include <thread>
 
 namespace installer::e2e {
@@ -56,6 +58,33 @@ Program::Program(const std::string& exe, const std::vector<std::string>& argumen
     process_.reset(started.hProcess);
     id_ = started.dwProcessId;
     WaitForInputIdle(started.hProcess, 5000);
+}
+
+Program::Program(DWORD processId)
+    : process_(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE |
+                               PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE,
+                           FALSE, processId)),
+      id_(processId) {
+    if (!process_) {
+        throw DriverError("cannot open process " + std::to_string(processId));
+    }
+}
+
+DWORD FindProcess(std::string_view exeName, DWORD except) {
+    platform::win32::UniqueKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) {
+        return 0;
+    }
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32First(snapshot.get(), &entry); more;
+         more = Process32Next(snapshot.get(), &entry)) {
+        if (entry.th32ProcessID != except &&
+            lstrcmpiA(entry.szExeFile, std::string(exeName).c_str()) == 0) {
+            return entry.th32ProcessID;
+        }
+    }
+    return 0;
 }
 
 Program::~Program() {

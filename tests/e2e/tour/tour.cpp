@@ -13,6 +13,7 @@
 // Exit code 0 when the walk completed and the uninstall removed the registry entry.
 
 #include "tests/e2e/driver/driver.h"
+#include "tests/e2e/driver/shell_folders.h"
 #include "tests/support/expected.h"
 #include "ui/control_ids.h"
 #include "ui/toolkit/box_ids.h"
@@ -304,22 +305,6 @@ int AnswerBoxesUntilEnd(DWORD id, HANDLE process, Shots& shots, std::string afte
 }
 
 // A running process of this name, other than `except`; 0 when there is none.
-DWORD FindProcess(std::string_view exeName, DWORD except) {
-    UniqueKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) {
-        return 0;
-    }
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32First(snapshot.get(), &entry); more;
-         more = Process32Next(snapshot.get(), &entry)) {
-        if (entry.th32ProcessID != except &&
-            lstrcmpiA(entry.szExeFile, std::string(exeName).c_str()) == 0) {
-            return entry.th32ProcessID;
-        }
-    }
-    return 0;
-}
 
 // --- What the walk left behind -----------------------------------------------------
 
@@ -462,48 +447,6 @@ void Report(const std::string& target, const ShellPlaces& places) {
     const std::string batch = WindowsFolder() + "Zandorik_Uninstall.bat";
     Say("  " + batch + ": " + (FileExists(batch) ? "present" : "gone"));
 }
-
-// --- The shell folders of a scratch run --------------------------------------------
-
-// Points the user's desktop, start menu and application data into `scratch` and puts
-// the old values back when it goes away.
-class RedirectedShellFolders {
-public:
-    explicit RedirectedShellFolders(const std::string& scratch) {
-        for (const char* name : kNames) {
-            saved_[name] = RegistryString(HKEY_CURRENT_USER, expected::kShellFolders, name);
-            const std::string folder = scratch + name;
-            MakeFolders(folder);
-            Put(name, folder);
-        }
-        MakeFolders(scratch + "AppData\\Microsoft\\Internet Explorer\\Quick Launch");
-    }
-    ~RedirectedShellFolders() {
-        for (const auto& [name, value] : saved_) {
-            if (value) {
-                Put(name.c_str(), *value);
-            }
-        }
-    }
-    RedirectedShellFolders(const RedirectedShellFolders&) = delete;
-    RedirectedShellFolders& operator=(const RedirectedShellFolders&) = delete;
-
-private:
-    static constexpr const char* kNames[] = {"Desktop", "Programs", "AppData"};
-
-    static void Put(const char* name, const std::string& value) {
-        UniqueKey key;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, std::string(expected::kShellFolders).c_str(), 0,
-                            nullptr, 0, KEY_SET_VALUE, nullptr, key.put(),
-                            nullptr) != ERROR_SUCCESS ||
-            RegSetValueExA(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                           static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS) {
-            throw DriverError("cannot set the shell folder " + std::string(name));
-        }
-    }
-
-    std::map<std::string, std::optional<std::string>> saved_;
-};
 
 // What a failed scratch run may leave where other tests would find it.
 void RemoveLeftovers() {

@@ -1,0 +1,89 @@
+// The sample package installed from the window and removed again through the batch
+// file the registry entry names, as the system's list of installed software does.
+
+#include "tests/e2e/package.h"
+#include "tests/support/expected.h"
+#include "ui/control_ids.h"
+#include "ui/toolkit/box_ids.h"
+
+#include <gtest/gtest.h>
+
+namespace installer::e2e {
+namespace {
+
+namespace ids = ui::ids;
+using Root = platform::RegistryRoot;
+
+// The build's sample package, as seen from Wine.
+std::string SamplePackage() {
+    std::string path = "Z:" + std::string(SAMPLE_PACKAGE_DIR) + "/";
+    for (char& c : path) {
+        c = c == '/' ? '\\' : c;
+    }
+    return path;
+}
+
+// Answers the program's boxes with OK, in order, checking their texts.
+void AnswerBoxes(Program& program, const std::vector<std::string>& texts) {
+    for (const std::string& expected : texts) {
+        HWND box = program.WaitBox();
+        EXPECT_EQ(Text(Item(box, ids::kBoxText)), expected);
+        Answer(box, IDOK);
+    }
+}
+
+TEST(RoundTrip, TheSamplePackageGoesAndLeavesOnlyWhatTheUserAdded) {
+    auto world = testing::MakeWorld(CurrentTestName());
+    const std::string scratch = world->Scratch();
+    const std::string batch = world->WindowsFolder() + "\\Zandorik_Uninstall.bat";
+    DeleteFileA(batch.c_str());
+    // The package's own files replace the test package's stand-ins.
+    Package package(*world, "");
+    for (const char* name : {"Install.exe", "Install.ini", "Lizenz.txt", "Liesmich.txt",
+                             "Zandorik.exe", "Zandorik_Uninstall.bat"}) {
+        ASSERT_TRUE(
+            CopyFileA((SamplePackage() + name).c_str(), (package.Folder() + name).c_str(), FALSE))
+            << name;
+    }
+    const std::string target = scratch + "Zandorik\\";
+
+    auto program = package.StartAgreed();
+    HWND main = program->WaitWindow(kMainCaption);
+    Type(Item(main, ids::kPathEdit), target.substr(0, target.size() - 1));
+    Press(Item(main, ids::kInstallButton));
+    AnswerBoxes(*program,
+                {"FileLink", "FileLink", "FileLink", testing::expected::kInstallFarewell});
+    EXPECT_EQ(program->WaitExit(), 0u);
+    for (const char* name : {"Zandorik.exe", "Liesmich.txt", "Install.ini", "Install.exe"}) {
+        EXPECT_TRUE(world->FileContent(target + name)) << name;
+    }
+    EXPECT_TRUE(world->LinkAt(package.Desktop() + "Zandorik.lnk"));
+    EXPECT_TRUE(world->LinkAt(package.Programs() + "Zandorik\\Liesmich.lnk"));
+    world->PutFile(target + "Notizen.txt", "meine Notizen");
+
+    const auto command =
+        world->RegistryString(Root::LocalMachine, testing::expected::kEntryKey, "UninstallString");
+    ASSERT_EQ(command, batch);
+    Program cmd(world->WindowsFolder() + "\\system32\\cmd.exe", {"/c", *command}, "");
+    DWORD id = 0;
+    WaitUntil([&] { return (id = FindProcess("Install.exe")) != 0; },
+              "the batch file to start Install.exe");
+    Program uninstaller(id);
+    // The running program and the user's notes keep the folder.
+    AnswerBoxes(uninstaller,
+                {testing::expected::FolderKept(target), testing::expected::kUninstallFarewell});
+    EXPECT_EQ(cmd.WaitExit(), 0u);
+
+    EXPECT_FALSE(world->RegistryKeyExists(Root::LocalMachine, testing::expected::kEntryKey));
+    for (const char* name : {"Zandorik.exe", "Liesmich.txt", "Install.ini", "Install.exe"}) {
+        EXPECT_FALSE(world->FileContent(target + name)) << name;
+    }
+    EXPECT_EQ(world->FileContent(target + "Notizen.txt"), "meine Notizen");
+    EXPECT_FALSE(world->FileContent(package.Desktop() + "Zandorik.lnk"));
+    EXPECT_FALSE(world->StoredName(package.Programs() + "Zandorik"));
+    EXPECT_FALSE(world->FileContent(batch));
+    DeleteFileA(batch.c_str());
+}
+
+} // namespace
+} // namespace installer::e2e

@@ -3,6 +3,8 @@
 #include "common/texts.h"
 #include "engine/uninstall_entry.h"
 
+#include <vector>
+
 namespace installer::engine {
 
 namespace {
@@ -14,30 +16,49 @@ bool IsKept(const std::string& programPath, const FileEntry& entry, const std::s
            entry.name == texts::kManifestName;
 }
 
+// Both lists as the manifest holds them when the run starts. The manifest copy is
+// one of the files being deleted: read afresh during the walk, a copy listed under
+// another spelling would end the walk half-way, with the rest left on disk.
+struct Listed {
+    std::vector<FileEntry> files;
+    std::vector<ShortcutEntry> shortcuts;
+};
+
+Listed ReadLists(const State& state) {
+    Listed listed;
+    WalkFiles(state.Manifest, state,
+              [&](const FileEntry& entry) { listed.files.push_back(entry); });
+    WalkShortcuts(state.Manifest, state,
+                  [&](const ShortcutEntry& entry) { listed.shortcuts.push_back(entry); });
+    return listed;
+}
+
 } // namespace
 
 bool RunUninstall(State& state, Prompts& prompts) {
     platform::System& system = state.system;
     state.InstallDir = TakeUninstallEntry(state);
+    const Listed listed = ReadLists(state);
 
     const std::string programPath = system.ProgramPath();
     std::string manifestCopy;
-    WalkFiles(state.Manifest, state, [&](const FileEntry& entry) {
+    for (const FileEntry& entry : listed.files) {
         const std::string path = entry.folder + entry.name;
         if (entry.name == texts::kManifestName) {
             manifestCopy = path;
         }
         if (IsKept(programPath, entry, path)) {
-            return;
+            continue;
         }
         if (!system.DeleteOneFile(path)) {
             prompts.Inform(texts::Format(texts::kDeleteFailed, path));
         }
-    });
+    }
 
     // Shortcuts the user chose not to have are simply not there: no message.
-    WalkShortcuts(state.Manifest, state,
-                  [&](const ShortcutEntry& entry) { system.DeleteOneFile(entry.linkPath); });
+    for (const ShortcutEntry& entry : listed.shortcuts) {
+        system.DeleteOneFile(entry.linkPath);
+    }
 
     if (!system.RemoveFolder(state.StartMenuDir)) {
         prompts.Inform(texts::Format(texts::kDeleteFailed, state.StartMenuDir));

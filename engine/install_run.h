@@ -7,11 +7,12 @@
 
 namespace installer::engine {
 
-// The three shortcut options of the main window.
+// The three shortcut options, starting as the main window shows them: a caller that
+// leaves one out must not get shortcuts the user was never offered.
 struct ShortcutOptions {
     bool startMenu = true;
     bool desktop = true;
-    bool quickLaunch = true;
+    bool quickLaunch = false;
 };
 
 // The installation. `pathText` is the path box's text: it gets its trailing

@@ -4,6 +4,7 @@
 #include "common/error.h"
 #include "common/texts.h"
 #include "platform/memory/memory_system.h"
+#include "tests/support/expected.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST(MemoryModel, FailsTheShellLinkObjectWhenTold) {
         system.CreateShellLink();
         ADD_FAILURE() << "creating the shell link did not raise";
     } catch (const Error& error) {
-        EXPECT_EQ(error.Text(), texts::kShellLinkUnavailable);
+        EXPECT_EQ(error.Text(), installer::testing::expected::kShellLinkUnavailable);
     }
     system.FailShellLinkCreation(false);
     EXPECT_NE(system.CreateShellLink(), nullptr);

@@ -56,7 +56,7 @@ TEST_F(InstallRunTest, InstallsATypicalPackage) {
              "ca=Tool.exe\r\ncb=Zandorik\r\ncd={quicklaunch}\r\n");
     std::string path = "C:\\Programme\\Zandorik";
 
-    EXPECT_TRUE(Run(path));
+    EXPECT_TRUE(Run(path, {.quickLaunch = true}));
 
     EXPECT_EQ(path, kTarget);
     EXPECT_EQ(state.InstallDir, kTarget);
@@ -102,19 +102,36 @@ TEST_F(InstallRunTest, NoMenuFolderWhenItsOptionIsOff) {
 
 TEST_F(InstallRunTest, ExistingTargetIsReplacedOnlyOnYes) {
     Manifest("[Installationsdateien]\r\na=Tool.exe\r\nb=Liesmich.txt\r\n");
-    for (bool yes : {true, false}) {
-        SCOPED_TRACE(yes ? "Yes" : "No");
-        os.PutFile("C:\\Programme\\Zandorik\\Tool.exe", "older");
+    const std::string tool = "C:\\Programme\\Zandorik\\Tool.exe";
+    const struct {
+        const char* name;
+        bool yes;
+        bool copyFails;
+        const char* content;
+        std::vector<Box> boxes;
+    } cases[] = {
+        {"Yes", true, false, "tool bytes", {Question(OverwriteQuestion(tool)), Info(kFarewell)}},
+        {"No", false, false, "older", {Question(OverwriteQuestion(tool)), Info(kFarewell)}},
+        // Yes is no promise that the copy works: its failure is reported as any other.
+        {"Yes, copy fails",
+         true,
+         true,
+         "older",
+         {Question(OverwriteQuestion(tool)), Info(CopyFailed("C:\\Setup\\Tool.exe", tool)),
+          Info(kFarewell)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        os.PutFile(tool, "older");
+        if (c.copyFails) {
+            os.FailCopyTo(tool);
+        }
         prompts.Clear();
-        prompts.Answer(yes);
+        prompts.Answer(c.yes);
         std::string path = kTarget;
         EXPECT_TRUE(Run(path));
-        EXPECT_EQ(
-            prompts.Boxes(),
-            (std::vector<Box>{Question(OverwriteQuestion("C:\\Programme\\Zandorik\\Tool.exe")),
-                              Info(kFarewell)}));
-        EXPECT_EQ(os.FileContent("C:\\Programme\\Zandorik\\Tool.exe"),
-                  yes ? "tool bytes" : "older");
+        EXPECT_EQ(prompts.Boxes(), c.boxes);
+        EXPECT_EQ(os.FileContent(tool), c.content);
         os.DeleteOneFile("C:\\Programme\\Zandorik\\Liesmich.txt");
     }
 }
@@ -168,9 +185,9 @@ TEST_F(InstallRunTest, UncheckedOptionsSkipShortcutsInTheirFolders) {
         engine::ShortcutOptions options;
         const char* skipped;
     } cases[] = {
-        {"start menu off", {.startMenu = false}, "Menu"},
-        {"desktop off", {.desktop = false}, "Desk"},
-        {"quick launch off", {.quickLaunch = false}, "Quick"},
+        {"start menu off", {.startMenu = false, .desktop = true, .quickLaunch = true}, "Menu"},
+        {"desktop off", {.startMenu = true, .desktop = false, .quickLaunch = true}, "Desk"},
+        {"quick launch off", {.startMenu = true, .desktop = true, .quickLaunch = false}, "Quick"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,14 +217,44 @@ TEST_F(InstallRunTest, OptionsCompareFoldersNotTokens) {
     Manifest("[Installationsdateien]\r\na=Tool.exe\r\n"
              "[ShortCuts]\r\n"
              "aa=Tool.exe\r\nab=Spiele\\Zandorik\r\nad={desktop}\r\n"
-             "ba=Tool.exe\r\nbb=Hier\r\nbd={installdir}\r\n");
+             "ba=Tool.exe\r\nbb=Hier\r\nbd={installdir}\r\n"
+             "ca=Tool.exe\r\ncb=X:Y\r\ncd={desktop}\r\n");
     // The installation folder is the desktop itself: "{installdir}" obeys the desktop
-    // option, while a name with a backslash has a folder of its own and never does.
-    std::string path = "C:\\Users\\Ann\\Desktop";
-    EXPECT_TRUE(Run(path, {.desktop = false}));
-    EXPECT_TRUE(os.LinkAt(std::string(kDesktop) + "Spiele\\Zandorik.lnk"));
-    EXPECT_FALSE(os.LinkAt(std::string(kDesktop) + "Hier.lnk"));
-    EXPECT_EQ(os.FileContent(std::string(kDesktop) + "Tool.exe"), "tool bytes");
+    // option, but only when typed exactly as the desktop's folder. A name with a
+    // backslash or a colon has a folder part of its own and never obeys it.
+    const struct {
+        const char* path;
+        bool hier;
+    } cases[] = {
+        {"C:\\Users\\Ann\\Desktop", false},
+        {"c:\\users\\ann\\desktop", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string path = c.path;
+        EXPECT_TRUE(Run(path, {.desktop = false}));
+        EXPECT_EQ(os.LinkAt(std::string(kDesktop) + "Hier.lnk").has_value(), c.hier);
+        EXPECT_TRUE(os.LinkAt(std::string(kDesktop) + "Spiele\\Zandorik.lnk"));
+        EXPECT_TRUE(os.LinkAt(std::string(kDesktop) + "X:Y.lnk"));
+        EXPECT_EQ(os.FileContent(std::string(kDesktop) + "Tool.exe"), "tool bytes");
+        for (const char* link : {"Hier.lnk", "Spiele\\Zandorik.lnk", "X:Y.lnk", "Tool.exe"}) {
+            os.DeleteOneFile(std::string(kDesktop) + link);
+        }
+    }
+}
+
+TEST_F(InstallRunTest, LeftOutOptionsAreThoseTheWindowStartsWith) {
+    // The quick-launch box starts unchecked: leaving the options out must not give
+    // the user a shortcut there that the window never offered.
+    Manifest("[ShortCuts]\r\n"
+             "aa=Tool.exe\r\nab=Desk\r\nad={desktop}\r\n"
+             "ba=Tool.exe\r\nbb=Quick\r\nbd={quicklaunch}\r\n"
+             "ca=Tool.exe\r\ncb=Menu\r\ncd={startmenu}\r\n");
+    std::string path = kTarget;
+    EXPECT_TRUE(Run(path));
+    EXPECT_TRUE(os.LinkAt(std::string(kDesktop) + "Desk.lnk"));
+    EXPECT_TRUE(os.LinkAt(std::string(kStartMenu) + "Menu.lnk"));
+    EXPECT_FALSE(os.LinkAt(std::string(kQuickLaunch) + "Quick.lnk"));
 }
 
 TEST_F(InstallRunTest, EmptyPathBoxInstallsIntoTheDriveRoot) {
@@ -233,7 +280,9 @@ TEST_F(InstallRunTest, RefusedRegistryStopsBeforeAnyCopyAndTheRunCanBeRepeated) 
     }
     EXPECT_EQ(path, kTarget); // the box shows the backslash all the same
     EXPECT_TRUE(prompts.Boxes().empty());
-    EXPECT_FALSE(os.FileExists("C:\\Programme\\Zandorik\\Tool.exe"));
+    // Nothing is left behind: no file, and no folder either.
+    EXPECT_FALSE(os.FolderExists(kTarget));
+    EXPECT_FALSE(os.FolderExists(kStartMenu));
 
     os.RefuseRegistryAccess(Root::LocalMachine, false);
     EXPECT_TRUE(engine::RunInstall(state, prompts, path, {}));
@@ -248,7 +297,12 @@ TEST_F(InstallRunTest, FailingShortcutObjectEndsTheRunWithoutFarewell) {
     os.FailShellLinkCreation();
     std::string path = kTarget;
     engine::StartUp(state);
-    EXPECT_THROW(engine::RunInstall(state, prompts, path, {}), Error);
+    try {
+        engine::RunInstall(state, prompts, path, {});
+        FAIL() << "a shortcut object that cannot be created must raise";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.Text(), expected::kShellLinkUnavailable);
+    }
     EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info("FileLink")});
     EXPECT_EQ(os.FileContent("C:\\Programme\\Zandorik\\Tool.exe"), "tool bytes");
     EXPECT_EQ(EntryValue("Pfad"), kTarget);

@@ -37,6 +37,8 @@ TEST(Tokens, ResolveFoldersAndLinkPaths) {
         {"", "C:\\Programme\\Zandorik\\", "C:\\Programme\\Zandorik\\My Tool.lnk"},
         {"Data\\", "C:\\Programme\\Zandorik\\data\\", "C:\\Programme\\Zandorik\\My Tool.lnk"},
         {"Data", "C:\\Programme\\Zandorik\\data", "C:\\Programme\\Zandorik\\My Tool.lnk"},
+        // A to Z are lowered, both ends included; their neighbours "@" and "[" are not.
+        {"AZ@[\\", "C:\\Programme\\Zandorik\\az@[\\", "C:\\Programme\\Zandorik\\My Tool.lnk"},
         // Only A to Z are lowered: the Windows-1252 capital stays.
         {"\xC4RGER\\", "C:\\Programme\\Zandorik\\\xC4rger\\",
          "C:\\Programme\\Zandorik\\My Tool.lnk"},

@@ -3,6 +3,7 @@
 #include "engine/uninstall_run.h"
 #include "engine_fixture.h"
 #include "tests/support/expected.h"
+#include "tests/support/forwarding_system.h"
 #include "tests/support/scripted_prompts.h"
 
 namespace installer::testing {
@@ -41,11 +42,12 @@ protected:
         ASSERT_TRUE(engine::RunInstall(fresh, installing, path, {}));
     }
 
-    // Start-up and the run in uninstall mode, with the program at `program`.
-    void Uninstall(std::string program = "C:\\Setup\\Install.exe") {
+    // Start-up and the run in uninstall mode, with the program at `program`, on `on`
+    // (the memory Windows itself unless a test watches it).
+    void Uninstall(std::string program = "C:\\Setup\\Install.exe", platform::System* on = nullptr) {
         os.SetFirstArgument("-uninstall");
         os.SetProgramPath(std::move(program));
-        engine::State fresh(os);
+        engine::State fresh(on != nullptr ? *on : os);
         engine::StartUp(fresh);
         EXPECT_TRUE(engine::RunUninstall(fresh, prompts));
     }
@@ -76,6 +78,101 @@ TEST_F(UninstallRunTest, RemovesEverythingTheInstallationLeft) {
     // The package beside the installer is not the installation.
     EXPECT_TRUE(os.FileExists("C:\\Setup\\Install.ini"));
     EXPECT_TRUE(os.FileExists("C:\\Setup\\Tool.exe"));
+}
+
+TEST_F(UninstallRunTest, DeletesOnlyWhatIsListedNeverAShortcutsTarget) {
+    // The shortcut starts a program the package does not install.
+    os.PutFile("C:\\WINDOWS\\notepad.exe", "system's own");
+    Install("a=Tool.exe\r\nb=Install.ini\r\n",
+            "aa=notepad.exe\r\nab=Notizen\r\nac={windir}\r\nad={desktop}\r\n");
+    ASSERT_TRUE(os.LinkAt(std::string(kDesktop) + "Notizen.lnk"));
+
+    Uninstall();
+
+    EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kFarewell)});
+    EXPECT_FALSE(os.FileExists(std::string(kDesktop) + "Notizen.lnk"));
+    EXPECT_EQ(os.FileContent("C:\\WINDOWS\\notepad.exe"), "system's own");
+}
+
+TEST_F(UninstallRunTest, AManifestListingItselfInAnotherCaseIsWalkedToTheEnd) {
+    // "install.ini" is an ordinary entry and is deleted first; the run still knows
+    // every entry and shortcut the manifest had when it started.
+    Install("a=install.ini\r\nb=Tool.exe\r\nc=Liesmich.txt\r\n", kLinks);
+
+    Uninstall();
+
+    EXPECT_EQ(prompts.Boxes(), (std::vector<Box>{Info(NotDeleted("")), Info(kFarewell)}));
+    EXPECT_FALSE(os.FolderExists(kTarget));
+    EXPECT_FALSE(os.FolderExists(kStartMenu));
+    EXPECT_FALSE(os.FileExists(std::string(kDesktop) + "Zandorik.lnk"));
+}
+
+TEST_F(UninstallRunTest, TheLastInstallIniEntryIsTheManifestCopy) {
+    Install("a=Install.ini\r\naa={windir}\r\nb=Tool.exe\r\nc=Install.ini\r\n");
+    os.PutFile("C:\\WINDOWS\\Install.ini", "another product's");
+
+    Uninstall();
+
+    EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kFarewell)});
+    EXPECT_FALSE(os.FolderExists(kTarget));
+    EXPECT_EQ(os.FileContent("C:\\WINDOWS\\Install.ini"), "another product's");
+}
+
+// Records what a run changes, in order: registry keys deleted, files deleted,
+// folders removed.
+class ChangeLog final : public ForwardingSystem {
+public:
+    using ForwardingSystem::ForwardingSystem;
+
+    std::vector<std::string> changes;
+
+    std::unique_ptr<platform::Registry> CreateRegistry() override {
+        return std::make_unique<Watched>(ForwardingSystem::CreateRegistry(), changes);
+    }
+    bool DeleteOneFile(std::string_view path) override {
+        changes.push_back("file " + std::string(path));
+        return ForwardingSystem::DeleteOneFile(path);
+    }
+    bool RemoveFolder(std::string_view path) override {
+        changes.push_back("folder " + std::string(path));
+        return ForwardingSystem::RemoveFolder(path);
+    }
+
+private:
+    class Watched final : public platform::Registry {
+    public:
+        Watched(std::unique_ptr<platform::Registry> real, std::vector<std::string>& changes)
+            : real_(std::move(real)), changes_(changes) {}
+        void SetRoot(platform::RegistryRoot root) override { real_->SetRoot(root); }
+        bool OpenKey(std::string_view path, bool canCreate) override {
+            return real_->OpenKey(path, canCreate);
+        }
+        std::string ReadString(std::string_view name) override { return real_->ReadString(name); }
+        void WriteString(std::string_view name, std::string_view value) override {
+            changes_.push_back("value " + std::string(name));
+            real_->WriteString(name, value);
+        }
+        void CloseKey() override { real_->CloseKey(); }
+        bool DeleteKey(std::string_view path) override {
+            changes_.push_back("key " + std::string(path));
+            return real_->DeleteKey(path);
+        }
+
+    private:
+        std::unique_ptr<platform::Registry> real_;
+        std::vector<std::string>& changes_;
+    };
+};
+
+TEST_F(UninstallRunTest, TheEntryGoesBeforeAnythingElse) {
+    Install(kPackage, kLinks);
+    ChangeLog log(os);
+
+    Uninstall("C:\\Setup\\Install.exe", &log);
+
+    ASSERT_GT(log.changes.size(), 1u);
+    EXPECT_EQ(log.changes.front(), "key " + std::string(kEntryKey));
+    EXPECT_FALSE(os.FolderExists(kTarget));
 }
 
 TEST_F(UninstallRunTest, ProgramInTheInstallationFolderKeepsItselfAndTheFolder) {

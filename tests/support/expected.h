@@ -32,6 +32,10 @@ inline constexpr const char* kUninstallFarewell =
     "Zandorik gefallen hat oder gegeteilig, warum Sie es\n\r"
     "deinstalliert haben. info@zandorik.example - www.zandorik.example";
 
+inline constexpr const char* kShellLinkUnavailable =
+    "Das Verkn\xFC"
+    "pfungsobjekt der Shell konnte nicht erzeugt werden";
+
 inline std::string OverwriteQuestion(const std::string& target) {
     return "Die Datei \"" + target +
            "\" existiert bereits!\n\rSoll Sie \xFC"

@@ -143,6 +143,12 @@ inline constexpr std::string_view kTreeTopEntry = "Drives";
 // The tree's selected path until the user or an opening changes it.
 inline constexpr std::string_view kTreeInitialPath = "C:\\";
 
+// The toolkit's own failures: the common controls, or a window ("%s" its class).
+inline constexpr std::string_view kCommonControlsFailed =
+    "Die Standardsteuerelemente konnten nicht geladen werden";
+inline constexpr std::string_view kWindowNotCreated =
+    "Ein Fenster der Klasse %s konnte nicht erzeugt werden";
+
 // Replaces the first "%s" of a template with a value.
 inline std::string Format(std::string_view pattern, std::string_view value) {
     std::string text(pattern);

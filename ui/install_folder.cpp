@@ -6,7 +6,7 @@
 
 namespace installer::ui {
 
-TFolderForm::TFolderForm(platform::System& system, std::string_view startPath)
+TFolderForm::TFolderForm(platform::System& system, std::string_view startPath, HWND owner)
     : DirTree(system, std::string(texts::kTreeInitialPath)), system_(system),
       startPath_(startPath) {
     Create({.caption = texts::kFolderFormCaption,
@@ -15,7 +15,8 @@ TFolderForm::TFolderForm(platform::System& system, std::string_view startPath)
             .left = 300,
             .top = 236,
             .style = WS_POPUP | WS_CAPTION | WS_SYSMENU,
-            .exStyle = WS_EX_TOOLWINDOW});
+            .exStyle = WS_EX_TOOLWINDOW,
+            .owner = owner});
 }
 
 void TFolderForm::OnCreate() {
@@ -65,6 +66,8 @@ void TFolderForm::ButtonClick() {
     // the tree collapsed to its top entry.
     DirTree.Reload();
     DirTree.OpenPath(path);
+    // The user sees where they are and can go on from there with the keys.
+    SetFocus(DirTree.Handle());
 }
 
 } // namespace installer::ui

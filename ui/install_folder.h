@@ -16,9 +16,9 @@ namespace installer::ui {
 
 class TFolderForm : public Form {
 public:
-    // Created once, hidden; opens its tree at `startPath` (the main window's path
-    // box text at that moment).
-    TFolderForm(platform::System& system, std::string_view startPath);
+    // Created once, hidden, owned by `owner` (the main window); opens its tree at
+    // `startPath` (the main window's path box text at that moment).
+    TFolderForm(platform::System& system, std::string_view startPath, HWND owner);
 
     FolderTree DirTree;
     ui::Button Button1;

@@ -91,12 +91,13 @@ protected:
         return ChosenPath(more);
     }
 
-    // "&Create new folder" with `name` typed into the input dialog.
+    // "&Create new folder" with `name` typed into the input dialog, which opens empty.
     void CreateFolder(std::string_view name) {
         Press(Item(form, ids::kFolderCreate));
         HWND input = program->WaitBox();
         EXPECT_EQ(Text(input), "Verzeichnis erstellen");
         EXPECT_EQ(Text(Item(input, ids::kInputPrompt)), "Name:");
+        EXPECT_EQ(Text(Item(input, ids::kInputEdit)), "");
         Type(Item(input, ids::kInputEdit), name);
         Answer(input, IDOK);
     }
@@ -150,6 +151,72 @@ TEST_F(FolderChooser, OpensAtAnExistingPathWithThatFolderSelectedAndNothingListe
         }
     }
 
+    PressCloseButton(form);
+    EXPECT_EQ(ChosenPath(), scratch + "Ziel\\");
+}
+
+TEST_F(FolderChooser, IsOwnedByTheMainWindowAndStaysAboveIt) {
+    // Owned, it cannot end up behind the main window it disabled.
+    Open(scratch + "Ziel");
+    EXPECT_EQ(GetWindow(form, GW_OWNER), main);
+    PressCloseButton(form);
+    EXPECT_EQ(ChosenPath(), scratch + "Ziel\\");
+}
+
+TEST_F(FolderChooser, SortsNamesAsTheSystemDoes) {
+    for (const char* name : {"Zebra", "apfelbaum",
+                             "\xC4"
+                             "pfel",
+                             "\xDC"
+                             "bersicht"}) {
+        world->PutFolder(scratch + "Sortiert\\" + name);
+    }
+    Open(scratch + "Sortiert");
+    EXPECT_EQ(tree->ChildTexts(tree->Selection()), (std::vector<std::string>{"\xC4"
+                                                                             "pfel",
+                                                                             "apfelbaum",
+                                                                             "\xDC"
+                                                                             "bersicht",
+                                                                             "Zebra"}));
+    PressCloseButton(form);
+    EXPECT_EQ(ChosenPath(), scratch + "Sortiert\\");
+}
+
+TEST_F(FolderChooser, AltF4InTheTreeClosesItAsTheCloseButtonDoes) {
+    Open(scratch + "Ziel");
+    tree->ClickName(Entry("Andere"));
+    HWND treeWindow = Item(form, ids::kFolderTree);
+    WaitUntil([&] { return Focused(form) == treeWindow; }, "the tree to have the focus");
+    constexpr LPARAM kAltDown = LPARAM{1} << 29;
+    const auto scan = static_cast<LPARAM>(MapVirtualKeyA(VK_F4, MAPVK_VK_TO_VSC)) << 16;
+    PostMessageA(treeWindow, WM_SYSKEYDOWN, VK_F4, 1 | scan | kAltDown);
+    PostMessageA(treeWindow, WM_SYSKEYUP, VK_F4, 1 | scan | kAltDown | (LPARAM{3} << 30));
+    EXPECT_EQ(ChosenPath(), scratch + "Ziel\\");
+}
+
+// The process's error mode, asked inside the program itself: a thread started there
+// at GetErrorMode ends with the mode as its exit code (kernel32 lies at the same
+// address in every process of the prefix).
+UINT ErrorModeOf(const Program& program) {
+    auto* ask = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetErrorMode")));
+    platform::win32::UniqueKernelHandle thread(
+        CreateRemoteThread(program.Process(), nullptr, 0, ask, nullptr, 0, nullptr));
+    if (!thread || WaitForSingleObject(thread.get(), 5000) != WAIT_OBJECT_0) {
+        throw DriverError("cannot ask the program for its error mode");
+    }
+    DWORD mode = 0;
+    GetExitCodeThread(thread.get(), &mode);
+    return mode;
+}
+
+TEST_F(FolderChooser, DrivesWithoutMediaBringNoSystemBox) {
+    // The tree lists every drive; an empty removable drive or a lost network drive
+    // must then simply show nothing.
+    Open(scratch + "Ziel");
+    const UINT mode = ErrorModeOf(*program);
+    EXPECT_EQ(mode & (SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX),
+              static_cast<UINT>(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX));
     PressCloseButton(form);
     EXPECT_EQ(ChosenPath(), scratch + "Ziel\\");
 }
@@ -298,12 +365,14 @@ TEST_F(FolderChooser, ShownAgainItStartsFromThePathChosenLastTime) {
     EXPECT_EQ(ChosenPath(), scratch + "Andere");
 }
 
-TEST_F(FolderChooser, CreatingANewFolderSelectsIt) {
+TEST_F(FolderChooser, CreatingANewFolderSelectsItAndFocusesTheTree) {
     Open(scratch + "Ziel");
     CreateFolder("Neu");
     WaitUntil(
         [&] { return tree->Selection() != nullptr && tree->ItemText(tree->Selection()) == "Neu"; },
         "the new folder to be selected");
+    WaitUntil([&] { return Focused(form) == Item(form, ids::kFolderTree); },
+              "the tree to have the focus");
     EXPECT_TRUE(FolderExists(scratch + "Ziel\\Neu"));
     EXPECT_EQ(tree->ChildTexts(TreeView_GetParent(Item(form, ids::kFolderTree), tree->Selection())),
               (std::vector<std::string>{"Neu", "Unter"}));

@@ -1,5 +1,7 @@
 #include "ui/toolkit/application.h"
 
+#include "common/error.h"
+#include "common/texts.h"
 #include "ui/toolkit/form.h"
 
 #include <commctrl.h>
@@ -16,9 +18,12 @@ Application::Application() : instance_(GetModuleHandleA(nullptr)) {
     if (current != nullptr) {
         throw std::logic_error("one application object per process");
     }
-    current = this;
+    // Without them there is no folder tree: say so rather than show a chooser without it.
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
+    if (!InitCommonControlsEx(&controls)) {
+        throw Error(std::string(texts::kCommonControlsFailed));
+    }
+    current = this;
     font_.reset(CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                             DEFAULT_PITCH | FF_SWISS, "MS Sans Serif"));

@@ -18,6 +18,7 @@ class Form;
 
 class Application {
 public:
+    // Raises when the common controls cannot be loaded.
     Application();
     ~Application();
     Application(const Application&) = delete;

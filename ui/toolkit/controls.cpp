@@ -1,5 +1,7 @@
 #include "ui/toolkit/controls.h"
 
+#include "common/error.h"
+#include "common/texts.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/gdi.h"
@@ -50,7 +52,7 @@ void Control::CreateWindowed(const char* className, DWORD style, DWORD exStyle,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)),
                             Application::Current().Instance(), nullptr);
     if (hwnd_ == nullptr) {
-        return;
+        throw Error(texts::Format(texts::kWindowNotCreated, className));
     }
     SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetPropA(hwnd_, kWrapperProperty, reinterpret_cast<HANDLE>(1));

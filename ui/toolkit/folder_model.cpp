@@ -42,6 +42,42 @@ int CompareFolded(std::string_view a, std::string_view b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// The letter a Windows-1252 byte sorts as: A to Z and the accented letters as their
+// plain lower-case letter; anything else as itself.
+unsigned char BaseLetter(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 'A' && b <= 'Z') {
+        return static_cast<unsigned char>(b + 0x20);
+    }
+    if (b < 0x80) {
+        return b;
+    }
+    // 0xC0 to 0xFF, upper and lower case alike (0xD7 and 0xF7 are signs).
+    static constexpr char kAccented[] = "aaaaaaaceeeeiiii"
+                                        "dnooooo\xD7ouuuuyts"
+                                        "aaaaaaaceeeeiiii"
+                                        "dnooooo\xF7ouuuuyty";
+    static_assert(sizeof kAccented == 0x40 + 1);
+    if (b >= 0xC0) {
+        return static_cast<unsigned char>(kAccented[b - 0xC0]);
+    }
+    switch (b) {
+    case 0x8A: // S with caron
+    case 0x9A:
+        return 's';
+    case 0x8C: // OE
+    case 0x9C:
+        return 'o';
+    case 0x8E: // Z with caron
+    case 0x9E:
+        return 'z';
+    case 0x9F: // Y with diaeresis
+        return 'y';
+    default:
+        return b;
+    }
+}
+
 std::string WithBackslash(std::string path) {
     if (path.empty() || path.back() != '\\') {
         path += '\\';
@@ -55,9 +91,20 @@ bool SameFolderName(std::string_view a, std::string_view b) {
     return CompareFolded(a, b) == 0;
 }
 
-bool FolderNameLess(std::string_view a, std::string_view b) {
-    int folded = CompareFolded(a, b);
-    return folded != 0 ? folded < 0 : a < b;
+int PlainNameOrder(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char x = BaseLetter(a[i]);
+        const unsigned char y = BaseLetter(b[i]);
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+    }
+    if (a.size() != b.size()) {
+        return a.size() < b.size() ? -1 : 1;
+    }
+    // Same letters: the plain one before the accented one, then by case.
+    return CompareFolded(a, b);
 }
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
@@ -85,8 +132,8 @@ std::vector<std::string> SplitPath(std::string_view path) {
     return parts;
 }
 
-FolderModel::FolderModel(platform::System& system, std::string initialSelectedPath)
-    : system_(system), selectedPath_(std::move(initialSelectedPath)) {
+FolderModel::FolderModel(platform::System& system, std::string initialSelectedPath, NameOrder order)
+    : system_(system), order_(std::move(order)), selectedPath_(std::move(initialSelectedPath)) {
     Reload();
 }
 
@@ -118,8 +165,10 @@ void FolderModel::List(Entry& entry) {
             children.push_back(std::move(folder));
         }
     }
-    std::sort(children.begin(), children.end(),
-              [](const auto& a, const auto& b) { return FolderNameLess(a->text, b->text); });
+    std::sort(children.begin(), children.end(), [&](const auto& a, const auto& b) {
+        const int order = order_(a->text, b->text);
+        return order != 0 ? order < 0 : a->text < b->text;
+    });
     for (auto& child : children) {
         child->parent = &entry;
     }

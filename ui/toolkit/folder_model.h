@@ -6,6 +6,7 @@
 
 #include "platform/system.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,9 +17,12 @@ namespace installer::ui {
 // Folder names compared as Windows compares them: without regard to case, for the
 // Windows-1252 letters too.
 bool SameFolderName(std::string_view a, std::string_view b);
-// The order of entries in the tree: by text without regard to case; texts that differ
-// only in case are ordered by their bytes so that the order is total.
-bool FolderNameLess(std::string_view a, std::string_view b);
+// How the tree orders two names: below, equal to or above zero. The tree on Windows
+// asks the system, so that names sort as elsewhere on the user's machine.
+using NameOrder = std::function<int(std::string_view, std::string_view)>;
+// The order where the system is not asked: without regard to case or accents, so
+// that "\xC4pfel" sorts with "Apfel", not after "Zebra" (Windows-1252).
+int PlainNameOrder(std::string_view a, std::string_view b);
 // `folder` and `name` joined with exactly one backslash: none is added when `folder`
 // already ends in one.
 std::string JoinPath(std::string_view folder, std::string_view name);
@@ -39,7 +43,10 @@ public:
         bool listed = false; // children have been read from the system
     };
 
-    FolderModel(platform::System& system, std::string initialSelectedPath);
+    // Entries are sorted by `order`; names it finds equal are ordered by their bytes,
+    // so that the order is total.
+    FolderModel(platform::System& system, std::string initialSelectedPath,
+                NameOrder order = PlainNameOrder);
 
     // Starts over from the drives: only the top entry, nothing listed below it.
     void Reload();
@@ -69,6 +76,7 @@ public:
 
 private:
     platform::System& system_;
+    NameOrder order_;
     std::unique_ptr<Entry> top_;
     std::string selectedPath_;
 };

@@ -35,10 +35,19 @@ int ComputerIcon() {
     return info.iIcon;
 }
 
+// Names in the order the user's own locale gives them, as Explorer shows them.
+int SystemNameOrder(std::string_view a, std::string_view b) {
+    const int result =
+        CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
+                       b.data(), static_cast<int>(b.size()));
+    // 0 is a failure: the model then orders by bytes.
+    return result == 0 ? 0 : result - CSTR_EQUAL;
+}
+
 } // namespace
 
 FolderTree::FolderTree(platform::System& system, std::string initialSelectedPath)
-    : model_(system, std::move(initialSelectedPath)) {}
+    : model_(system, std::move(initialSelectedPath), &SystemNameOrder) {}
 
 FolderTree::~FolderTree() {
     if (treeProc_ != nullptr && IsWindow(Handle())) {
@@ -233,6 +242,14 @@ LRESULT FolderTree::HandleTreeMessage(UINT message, WPARAM wParam, LPARAM lParam
             LRESULT result = CallWindowProcW(treeProc_, Handle(), message, wParam, lParam);
             TreeView_SelectItem(Handle(), nullptr);
             return result;
+        }
+        break;
+    case WM_SYSKEYDOWN:
+        // The tree control keeps Alt+F4 to itself: close the window it sits in, as
+        // the close button does.
+        if (wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN) != 0) {
+            PostMessageA(GetAncestor(Handle(), GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
+            return 0;
         }
         break;
     case WM_CHAR:

@@ -1,5 +1,7 @@
 #include "ui/toolkit/form.h"
 
+#include "common/error.h"
+#include "common/texts.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/guard.h"
@@ -75,10 +77,12 @@ void Form::Create(const FormArgs& args) {
     }
     std::string caption(args.caption);
     // WS_EX_CONTROLPARENT lets Tab move between our controls.
-    CreateWindowExA(args.exStyle | WS_EX_CONTROLPARENT, kClassName, caption.c_str(), args.style,
-                    left, top, width, height, nullptr, nullptr, Application::Current().Instance(),
-                    this);
-    if (hwnd_ != nullptr && args.icon != nullptr) {
+    if (CreateWindowExA(args.exStyle | WS_EX_CONTROLPARENT, kClassName, caption.c_str(), args.style,
+                        left, top, width, height, args.owner, nullptr,
+                        Application::Current().Instance(), this) == nullptr) {
+        throw Error(texts::Format(texts::kWindowNotCreated, kClassName));
+    }
+    if (args.icon != nullptr) {
         SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(args.icon));
         SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(args.icon));
     }

@@ -27,6 +27,9 @@ struct FormArgs {
     COLORREF background = CLR_INVALID; // the system's face colour unless given
     bool maximised = false;            // shown maximised
     HICON icon = nullptr;              // borrowed; a shared icon from the resources
+    // An owned window stays above its owner: a modal window is never hidden behind
+    // the window it disabled.
+    HWND owner = nullptr;
 };
 
 class Form {
@@ -59,7 +62,7 @@ public:
 protected:
     Form() = default;
     // Creates the window; call from the derived constructor so that OnCreate reaches
-    // the derived form.
+    // the derived form. Raises when the window cannot be created.
     void Create(const FormArgs& args);
 
     // Enter presses the default button (unless the focused control takes Enter

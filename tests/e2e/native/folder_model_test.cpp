@@ -147,6 +147,9 @@ TEST_F(FolderModelTest, OpenAtDoesNothingForEmptyShortOrMissingPaths) {
 }
 
 TEST_F(FolderModelTest, OpenAtStopsSilentlyWhereAFolderIsNotInTheTree) {
+    // A later part of the path that the last folder found happens to hold is not
+    // taken: the walk stops for good at the first part it misses.
+    memory.PutFolder("C:\\Programme\\Daten");
     spy.hidden = "Zandorik";
     FolderModel model(spy, "C:\\Start");
     auto walked = model.OpenAt("C:\\Programme\\Zandorik\\Daten");
@@ -167,19 +170,46 @@ TEST_F(FolderModelTest, AClickSelectsThePathWithoutTrailingBackslash) {
     EXPECT_EQ(model.SelectedPath(), "Drives");
 }
 
-TEST_F(FolderModelTest, EntriesAreSortedByTextWithoutRegardToCase) {
-    for (const char* name : {"beta", "Alpha",
-                             "\xC4"
-                             "rger",
-                             "gamma", "Delta"}) {
-        memory.PutFolder(std::string("C:\\Sort\\") + name);
+TEST_F(FolderModelTest, EntriesAreSortedByTheGivenOrderThenByTheirBytes) {
+    const std::string aerger = "\xC4rger"; // Ärger
+    const std::string uebersicht = "\xDC"
+                                   "bersicht"; // Übersicht
+    for (const std::string& name : {std::string("beta"), std::string("Alpha"), aerger,
+                                    std::string("gamma"), std::string("Zebra"), uebersicht}) {
+        memory.PutFolder("C:\\Sort\\" + name);
     }
-    FolderModel model(spy, "C:\\");
-    auto walked = model.OpenAt("C:\\Sort");
-    EXPECT_EQ(ChildTexts(*walked.back()),
-              (std::vector<std::string>{"Alpha", "beta", "Delta", "gamma",
-                                        "\xC4"
-                                        "rger"}));
+    const struct {
+        const char* name;
+        NameOrder order;
+        std::vector<std::string> sorted;
+    } cases[] = {
+        {"plain: accents and case ignored",
+         PlainNameOrder,
+         {"Alpha", aerger, "beta", "gamma", uebersicht, "Zebra"}},
+        {"given",
+         [](std::string_view a, std::string_view b) { return -PlainNameOrder(a, b); },
+         {"Zebra", uebersicht, "gamma", "beta", aerger, "Alpha"}},
+        {"all equal: bytes",
+         [](std::string_view, std::string_view) { return 0; },
+         {"Alpha", "Zebra", "beta", "gamma", aerger, uebersicht}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FolderModel model(spy, "C:\\", c.order);
+        auto walked = model.OpenAt("C:\\Sort");
+        EXPECT_EQ(ChildTexts(*walked.back()), c.sorted);
+    }
+}
+
+TEST(FolderPathRules, PlainOrderPutsAccentedLettersWithTheirPlainOnes) {
+    EXPECT_LT(PlainNameOrder("apfel", "\xC4pfel"), 0); // plain first, then accented
+    EXPECT_LT(PlainNameOrder("\xC4pfel", "Apfelbaum"), 0);
+    EXPECT_LT(PlainNameOrder("\xDF", "t"), 0); // ß with s
+    EXPECT_LT(PlainNameOrder("\xFF", "z"), 0); // ÿ with y
+    EXPECT_LT(PlainNameOrder("\xDC"
+                             "bersicht",
+                             "Zebra"),
+              0);
 }
 
 TEST_F(FolderModelTest, ReloadForgetsWhatWasListedAndKeepsTheSelectedPath) {

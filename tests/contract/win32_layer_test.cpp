@@ -5,6 +5,7 @@
 #include "common/texts.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/win32_system.h"
+#include "tests/support/expected.h"
 #include "tests/support/world.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +30,45 @@ TEST(Win32Layer, ShellLinkCreationRaisesOutsideACOMApartment) {
         }
     }).join();
     EXPECT_FALSE(created);
-    EXPECT_EQ(raised, std::string(texts::kShellLinkUnavailable));
+    EXPECT_EQ(raised, std::string(expected::kShellLinkUnavailable));
     // On the test thread, which has joined, it works.
     EXPECT_NE(system.CreateShellLink(), nullptr);
+}
+
+TEST(Win32Layer, StringValuesAreStoredWithTheirTerminatingZero) {
+    // Other programs (the system's list of installed software) read the raw value
+    // and rely on the zero being part of it.
+    const struct {
+        const char* name;
+        std::string_view value;
+        std::string_view stored;
+    } cases[] = {
+        {"Name", "Zandorik \xFC", std::string_view("Zandorik \xFC\0", 11)},
+        {"Leer", "", std::string_view("\0", 1)},
+    };
+    auto world = MakeWorld(CurrentTestName());
+    auto registry = world->System().CreateRegistry();
+    registry->SetRoot(platform::RegistryRoot::LocalMachine);
+    ASSERT_TRUE(registry->OpenKey(world->ScratchKey(), true));
+    for (const auto& c : cases) {
+        registry->WriteString(c.name, c.value);
+    }
+    registry->CloseKey();
+
+    platform::win32::UniqueKey key;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, world->ScratchKey().c_str(), 0,
+                            KEY_READ | KEY_WOW64_32KEY, key.put()),
+              ERROR_SUCCESS);
+    for (const auto& c : cases) {
+        char bytes[32] = {};
+        DWORD size = sizeof bytes;
+        DWORD type = 0;
+        ASSERT_EQ(RegQueryValueExA(key.get(), c.name, nullptr, &type,
+                                   reinterpret_cast<BYTE*>(bytes), &size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(type, static_cast<DWORD>(REG_SZ)) << c.name;
+        EXPECT_EQ(std::string_view(bytes, size), c.stored) << c.name;
+    }
 }
 
 #ifdef _WIN64

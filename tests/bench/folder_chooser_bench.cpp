@@ -1,10 +1,12 @@
 // Figures for the folder chooser: how long it takes to show at the deepest folder of
 // a 10-level path on a drive with few folders and on one with many, its working set,
-// and how long expanding a folder with 10,000 subfolders takes. The chooser is the
-// real program's, shown with the main window's "Search...". Opening lists only
-// the folders along the path, so the open times should be close.
+// how long expanding a folder with 10,000 subfolders takes, and how long it takes to
+// show at the last of those 10,000. The chooser is the real program's, shown with
+// the main window's "Search...". Opening lists only the folders along the path, so
+// the first two open times should be close; the third lists and sorts all the
+// siblings of its last folder.
 //
-//   folder_chooser_bench SMALL_PATH LARGE_PATH WIDE_FOLDER_PARENT WIDE_FOLDER_NAME
+//   folder_chooser_bench SMALL_PATH LARGE_PATH WIDE_FOLDER_PARENT WIDE_FOLDER_NAME LAST_SIBLING
 //
 // Exit status 0 when the open time on the large drive stays within twice the time
 // on the small one.
@@ -122,8 +124,9 @@ double ExpandOnce(const std::string& parent, const std::string& name, std::size_
 }
 
 int Run(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: folder_chooser_bench SMALL_PATH LARGE_PATH PARENT NAME\n");
+    if (argc != 6) {
+        std::fprintf(
+            stderr, "usage: folder_chooser_bench SMALL_PATH LARGE_PATH PARENT NAME LAST_SIBLING\n");
         return 2;
     }
     // A first start warms Wine up, so that neither drive pays for it.
@@ -144,6 +147,10 @@ int Run(int argc, char** argv) {
     std::sort(expands.begin(), expands.end());
     std::printf("expand %s\\%s (%zu subfolders): %.0f ms\n", argv[3], argv[4], children,
                 expands[expands.size() / 2]);
+    OpenFigures sibling = MedianOpen(argv[5]);
+    std::printf("open at %s (last of %zu siblings): %.0f ms, working set %llu KB\n", argv[5],
+                children, sibling.milliseconds,
+                static_cast<unsigned long long>(sibling.workingSet / 1024));
 
     double ratio = large.milliseconds / small.milliseconds;
     bool within = ratio <= 2.0;

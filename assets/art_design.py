@@ -584,7 +584,7 @@ def main():
 
     idx, mask = background()
     with open(os.path.join(out_dir, "background.bmp"), "wb") as f:
-        f.write(T.bmp4(idx, PALETTE))
+        f.write(T.bmp4_rle(idx, PALETTE))
     rects = T.region_rects(mask)
     with open(os.path.join(out_dir, "outline.bin"), "wb") as f:
         f.write(T.rgndata(rects))

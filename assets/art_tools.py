@@ -296,6 +296,99 @@ def bmp4(indices, palette):
     return head + info + pal + bytes(pixels)
 
 
+def rle4_row(row):
+    """One row in the RLE4 encoding: runs of one colour or of two alternating colours
+    as (count, pair) and everything else as absolute stretches; ends the line."""
+    out = bytearray()
+    literal = []
+
+    def flush():
+        while literal:
+            part = literal[:255]
+            del literal[:255]
+            if len(part) < 3:
+                # Too short for an absolute stretch: one or two pixels as a run.
+                a = part[0]
+                b = part[1] if len(part) == 2 else a
+                out.extend((len(part), (a << 4) | b))
+                continue
+            out.extend((0, len(part)))
+            packed = bytearray((part[i] << 4) | (part[i + 1] if i + 1 < len(part) else 0)
+                               for i in range(0, len(part), 2))
+            if len(packed) & 1:
+                packed.append(0)  # absolute stretches end on a word boundary
+            out.extend(packed)
+
+    i = 0
+    n = len(row)
+    while i < n:
+        a = row[i]
+        b = row[i + 1] if i + 1 < n else a
+        run = 1
+        while i + run < n and run < 255 and row[i + run] == (a if run % 2 == 0 else b):
+            run += 1
+        if run >= 4:
+            flush()
+            out.extend((run, (a << 4) | b))
+            i += run
+        else:
+            literal.append(row[i])
+            i += 1
+    flush()
+    out.extend((0, 0))
+    return out
+
+
+def bmp4_rle(indices, palette):
+    """A 4-bit, run-length encoded (BI_RLE4), bottom-up Windows bitmap: pictures with
+    large plain or evenly dithered areas shrink to a fraction, and GDI draws it as is."""
+    h = len(indices)
+    w = len(indices[0])
+    assert len(palette) <= 16
+    pal = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in palette)
+    pal += b"\0\0\0\0" * (16 - len(palette))
+    pixels = bytearray()
+    for y in range(h - 1, -1, -1):
+        pixels += rle4_row(indices[y])
+    pixels[-2:] = b"\0\1"  # the last end of line becomes the end of the bitmap
+    offset = 14 + 40 + 64
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 2, len(pixels), 2835, 2835,
+                       len(palette), 0)
+    head = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
+    return head + info + pal + bytes(pixels)
+
+
+def unrle4(data, w, h):
+    """Decodes BI_RLE4 pixel data into rows, top row first; checks it is well formed."""
+    rows = [[None] * w for _ in range(h)]
+    x, y, i = 0, h - 1, 0
+    while True:
+        assert i + 1 < len(data), "RLE4 data ends without an end of bitmap"
+        count, value = data[i], data[i + 1]
+        i += 2
+        if count:
+            for k in range(count):
+                assert x < w and y >= 0, "RLE4 run beyond the row"
+                rows[y][x] = (value >> 4) if k % 2 == 0 else (value & 15)
+                x += 1
+        elif value == 0:
+            assert x == w, "RLE4 row %d has %d pixels" % (h - 1 - y, x)
+            x, y = 0, y - 1
+        elif value == 1:
+            assert x == w and y == 0, "RLE4 bitmap ends early"
+            assert i == len(data), "bytes after the end of the RLE4 bitmap"
+            return rows
+        else:
+            assert value >= 3, "RLE4 deltas are not used"
+            packed = (value + 1) // 2
+            for k in range(value):
+                byte = data[i + k // 2]
+                assert x < w, "RLE4 stretch beyond the row"
+                rows[y][x] = (byte >> 4) if k % 2 == 0 else (byte & 15)
+                x += 1
+            i += packed + (packed & 1)
+
+
 def read_bmp4(data):
     """Parse and check a file written by bmp4; returns (indices, palette)."""
     magic, size, _, _, offset = struct.unpack_from("<2sIHHI", data, 0)
@@ -303,17 +396,24 @@ def read_bmp4(data):
     assert size == len(data), "file size field %d != %d" % (size, len(data))
     (hsize, w, h, planes, bpp, comp, img, _, _, used, _) = struct.unpack_from("<IiiHHIIiiII", data, 14)
     assert hsize == 40, "header size %d" % hsize
-    assert planes == 1 and bpp == 4 and comp == 0, "want 4 bpp BI_RGB"
+    assert planes == 1 and bpp == 4 and comp in (0, 2), "want 4 bpp, BI_RGB or BI_RLE4"
     assert h > 0, "want bottom-up"
     ncol = used or 16
     assert 1 <= ncol <= 16, "palette of %d colours" % ncol
     assert offset == 14 + 40 + 4 * 16, "pixel offset %d" % offset
-    stride = ((w * 4 + 31) // 32) * 4
-    assert img == stride * h and offset + img == len(data), "pixel data size"
     palette = []
     for i in range(ncol):
         b, g, r, _ = struct.unpack_from("<BBBB", data, 54 + 4 * i)
         palette.append((r, g, b))
+    if comp == 2:
+        assert offset + img == len(data), "pixel data size"
+        rows = unrle4(data[offset:], w, h)
+        for row in rows:
+            for v in row:
+                assert v is not None and v < ncol, "pixel beyond the palette or never set"
+        return rows, palette
+    stride = ((w * 4 + 31) // 32) * 4
+    assert img == stride * h and offset + img == len(data), "pixel data size"
     rows = []
     for y in range(h):
         base = offset + (h - 1 - y) * stride

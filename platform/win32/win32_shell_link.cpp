@@ -4,10 +4,16 @@
 #include "common/texts.h"
 
 #include <string>
+#include <vector>
 
 namespace installer::platform::win32 {
 
 namespace {
+
+// The shell's shortcut class. Spelt out here, and the interfaces taken by __uuidof,
+// so that the program needs no library of every GUID of the system.
+constexpr CLSID kShellLinkClass = {
+    0x00021401, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 [[noreturn]] void Unavailable() {
     throw Error(std::string(texts::kShellLinkUnavailable));
@@ -17,12 +23,12 @@ namespace {
 
 std::unique_ptr<Win32ShellLink> Win32ShellLink::Create() {
     ComPtr<IShellLinkA> link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+    if (FAILED(CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkA),
                                 link.put_void()))) {
         Unavailable();
     }
     ComPtr<IPersistFile> file;
-    if (FAILED(link->QueryInterface(IID_IPersistFile, file.put_void()))) {
+    if (FAILED(link->QueryInterface(__uuidof(IPersistFile), file.put_void()))) {
         Unavailable();
     }
     return std::make_unique<Win32ShellLink>(std::move(link), std::move(file));
@@ -56,9 +62,9 @@ void Win32ShellLink::Save(std::string_view linkFile) {
     if (length <= 0) {
         return;
     }
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    std::vector<wchar_t> wide(static_cast<std::size_t>(length));
     MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), length);
-    file_->Save(wide.c_str(), FALSE);
+    file_->Save(wide.data(), FALSE);
 }
 
 } // namespace installer::platform::win32

@@ -6,7 +6,7 @@
 
 #include <commctrl.h>
 
-#include <stdexcept>
+#include <exception>
 
 namespace installer::ui {
 
@@ -16,7 +16,7 @@ Application* current = nullptr;
 
 Application::Application() : instance_(GetModuleHandleA(nullptr)) {
     if (current != nullptr) {
-        throw std::logic_error("one application object per process");
+        std::terminate(); // a second application object is a fault of the program
     }
     // Without them there is no folder tree: say so rather than show a chooser without it.
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
@@ -35,7 +35,7 @@ Application::~Application() {
 
 Application& Application::Current() {
     if (current == nullptr) {
-        throw std::logic_error("no application object");
+        std::terminate(); // nothing of the toolkit works before the application object
     }
     return *current;
 }

@@ -24,6 +24,8 @@ int Run() {
     ui::Application application;
     application.SetTitle(texts::kApplicationTitle);
     platform::win32::Win32System system;
+    // Large files take a while: the windows keep painting meanwhile.
+    system.SetWhileCopying([&application] { application.KeepPainting(); });
     engine::State state(system);
 
     // Start-up runs inside the main window's creation; an error there is shown in

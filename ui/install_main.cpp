@@ -218,6 +218,9 @@ void TInstallForm::BitBtn1Click() {
                                           .quickLaunch = CheckBox3.Checked()};
     BoxPrompts prompts;
     bool closing = false;
+    // The run takes no input but the overwrite question: no second run, no abort in
+    // the middle; the window keeps painting while files are copied.
+    const BusyScope busy(*this);
     try {
         closing = engine::RunInstall(state_, prompts, path, options);
     } catch (...) {

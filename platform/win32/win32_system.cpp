@@ -79,8 +79,23 @@ std::string Win32System::ReadProfileString(std::string_view section, std::string
 }
 
 bool Win32System::CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) {
-    return CopyFileA(std::string(source).c_str(), std::string(target).c_str(),
-                     failIfExists ? TRUE : FALSE) != 0;
+    const BOOL copied = CopyFileExA(std::string(source).c_str(), std::string(target).c_str(),
+                                    whileCopying_ ? &Win32System::CopyProgress : nullptr, this,
+                                    nullptr, failIfExists ? COPY_FILE_FAIL_IF_EXISTS : 0);
+    if (whileCopying_) {
+        whileCopying_();
+    }
+    return copied != 0;
+}
+
+DWORD CALLBACK Win32System::CopyProgress(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER,
+                                         DWORD, DWORD, HANDLE, HANDLE, LPVOID data) {
+    // Called from the system's own frames: nothing may unwind through them.
+    try {
+        static_cast<Win32System*>(data)->whileCopying_();
+    } catch (...) {
+    }
+    return PROGRESS_CONTINUE;
 }
 
 bool Win32System::DeleteOneFile(std::string_view path) {

@@ -4,10 +4,20 @@
 
 #include "platform/system.h"
 
+#include <windows.h>
+
+#include <functional>
+
 namespace installer::platform::win32 {
 
 class Win32System final : public System {
 public:
+    // Called again and again while files are copied, so that a window can keep
+    // painting during a long copy.
+    void SetWhileCopying(std::function<void()> whileCopying) {
+        whileCopying_ = std::move(whileCopying);
+    }
+
     std::string WindowsFolder() override;
     std::string SystemFolder() override;
     std::string ProgramPath() override;
@@ -25,6 +35,12 @@ public:
     std::vector<std::string> Drives() override;
     std::vector<std::string> Subfolders(std::string_view folder) override;
     std::unique_ptr<ShellLink> CreateShellLink() override;
+
+private:
+    static DWORD CALLBACK CopyProgress(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER,
+                                       DWORD, DWORD, HANDLE, HANDLE, LPVOID data);
+
+    std::function<void()> whileCopying_;
 };
 
 } // namespace installer::platform::win32

@@ -57,6 +57,25 @@ void Application::Terminate() {
     }
 }
 
+void Application::KeepPainting() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            // For the loop that waits for it.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        const bool input =
+            (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) ||
+            (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST) ||
+            (message.message >= WM_NCMOUSEMOVE && message.message <= WM_NCMBUTTONDBLCLK);
+        if (!input) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+}
+
 bool Application::HandleOneMessage() {
     if (terminated_) {
         return false;

@@ -51,6 +51,12 @@ public:
     // Returns false once the application is ending.
     bool HandleOneMessage();
 
+    // Handles whatever is waiting (painting, timers, sent messages) without waiting
+    // for more, and drops the keys and mouse input meant for the program: for long
+    // work on this thread, so that its windows keep painting and nothing the user
+    // does meanwhile reaches them.
+    void KeepPainting();
+
 private:
     HINSTANCE instance_;
     std::string title_;

@@ -147,6 +147,22 @@ void Form::Close() {
     }
 }
 
+void Form::SetBusy(bool busy) {
+    busy_ = busy;
+    // A disabled window takes no clicks and no keys; boxes shown meanwhile leave it
+    // disabled when they close.
+    EnableWindow(hwnd_, busy ? FALSE : TRUE);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    SetCursorPos(cursor.x, cursor.y); // asks the window under the mouse for its cursor
+    if (busy) {
+        ::SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    } else if (IsWindowVisible(hwnd_)) {
+        // Boxes shown meanwhile could not give the activation back to it.
+        SetActiveWindow(hwnd_);
+    }
+}
+
 void Form::SetDefaultButton(int id) {
     defaultId_ = id;
     SendMessageA(FindControl(id), BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
@@ -264,6 +280,10 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return FALSE;
     }
     case WM_SETCURSOR: {
+        if (busy_) {
+            ::SetCursor(LoadCursor(nullptr, IDC_WAIT));
+            return TRUE;
+        }
         // Controls pass the question to their form first.
         auto* wrapper = Control::FromHandle(reinterpret_cast<HWND>(wParam));
         if (wrapper != nullptr && wrapper->Cursor() != nullptr && LOWORD(lParam) == HTCLIENT) {

@@ -54,6 +54,22 @@ public:
     // application, any other form is hidden.
     void Close();
 
+    // While busy, the form takes no input and shows the wait cursor.
+    void SetBusy(bool busy);
+
+    // Busy for the lifetime of the scope.
+    class BusyScope {
+    public:
+        explicit BusyScope(Form& form) : form_(form) { form_.SetBusy(true); }
+        ~BusyScope() { form_.SetBusy(false); }
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        Form& form_;
+    };
+    bool Busy() const { return busy_; }
+
     // What transparent controls show behind them: a brush aligned to the client
     // area (borrowed; its owner outlives the form's controls), or null.
     HBRUSH Backdrop() const { return backdrop_; }
@@ -87,6 +103,7 @@ private:
     HWND hwnd_ = nullptr;
     HWND lastFocus_ = nullptr;
     bool maximised_ = false;
+    bool busy_ = false;
     platform::win32::UniqueBrush background_;
     HBRUSH backdrop_ = nullptr;
     int defaultId_ = 0;

@@ -2,17 +2,12 @@
 
 #include "common/texts.h"
 #include "engine/links.h"
+#include "engine/shortcut_boxes.h"
 #include "engine/uninstall_entry.h"
 
 namespace installer::engine {
 
 namespace {
-
-// Everything up to and including the last backslash or colon.
-std::string_view FolderPart(std::string_view path) {
-    const auto end = path.find_last_of("\\:");
-    return end == std::string_view::npos ? std::string_view() : path.substr(0, end + 1);
-}
 
 void InstallFile(State& state, Prompts& prompts, const FileEntry& entry) {
     platform::System& system = state.system;
@@ -30,15 +25,6 @@ void InstallFile(State& state, Prompts& prompts, const FileEntry& entry) {
         prompts.Inform(texts::Format(texts::kCopyFailedFrom, source) +
                        texts::Format(texts::kCopyFailedTo, target));
     }
-}
-
-// The options compare folder texts, not tokens: a shortcut obeys a box whenever
-// its folder is that box's folder, whatever token put it there.
-bool IsWanted(const State& state, const ShortcutOptions& options, const ShortcutEntry& entry) {
-    const std::string_view folder = FolderPart(entry.linkPath);
-    return !((!options.startMenu && folder == state.StartMenuDir) ||
-             (!options.desktop && folder == state.DesktopDir) ||
-             (!options.quickLaunch && folder == state.QuickLaunchDir));
 }
 
 } // namespace

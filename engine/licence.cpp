@@ -38,4 +38,8 @@ std::string NormaliseLineBreaks(std::string_view text) {
     return normal;
 }
 
+bool LicenceBoxTakes(std::string_view text) {
+    return text.find('\0') == std::string_view::npos;
+}
+
 } // namespace installer::engine

@@ -18,4 +18,9 @@ std::string LoadLicenceText(State& state);
 
 std::string NormaliseLineBreaks(std::string_view text);
 
+// Whether the licence box takes the whole (normalised) text. Its length limit is
+// lifted, but the text reaches it as a C string: a zero byte ends it there, and the
+// box then holds less than the file, which counts as a text it cannot take.
+bool LicenceBoxTakes(std::string_view text);
+
 } // namespace installer::engine

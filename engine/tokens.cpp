@@ -32,6 +32,11 @@ const std::string* FolderOfToken(const Folders& folders, std::string_view lowere
 
 } // namespace
 
+bool IsFolderToken(std::string_view token) {
+    // Any folder set will do: only whether the token has one is asked.
+    return FolderOfToken(Folders{}, LowerAscii(token)) != nullptr;
+}
+
 std::string ResolveFolderToken(const Folders& folders, std::string_view token) {
     const std::string lowered = LowerAscii(token);
     if (const std::string* folder = FolderOfToken(folders, lowered)) {

@@ -11,6 +11,9 @@
 
 namespace installer::engine {
 
+// Whether the text is one of the six tokens (compared as the rules compare it).
+bool IsFolderToken(std::string_view token);
+
 // One of the six tokens gives its folder value; any other text names a folder
 // below `InstallDir` and is appended in lower case (empty gives `InstallDir`).
 std::string ResolveFolderToken(const Folders& folders, std::string_view token);

@@ -28,10 +28,10 @@ std::string_view Unquote(std::string_view value) {
     return value;
 }
 
-} // namespace
-
-std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
-                                            std::string_view key) {
+// Calls `visit(name, line)` for each key line of the first section named `section`
+// (the key's name trimmed, and the whole trimmed line) until it returns false.
+template <typename Visit>
+void VisitSectionKeys(std::string_view text, std::string_view section, Visit visit) {
     bool inSection = false;
     bool sectionSeen = false;
     std::size_t at = 0;
@@ -48,7 +48,7 @@ std::optional<std::string> FindProfileValue(std::string_view text, std::string_v
         }
         if (line.front() == '[') {
             if (sectionSeen) {
-                return std::nullopt; // only the first section of that name counts
+                return; // only the first section of that name counts
             }
             std::string_view name = line.substr(1);
             if (const auto close = name.rfind(']'); close != std::string_view::npos) {
@@ -58,20 +58,43 @@ std::optional<std::string> FindProfileValue(std::string_view text, std::string_v
             sectionSeen = inSection;
             continue;
         }
-        if (!inSection) {
-            continue;
+        if (inSection && !visit(Trim(line.substr(0, line.find('='))), line)) {
+            return;
         }
-        const auto equals = line.find('=');
-        const std::string_view name = Trim(line.substr(0, equals));
-        if (!SameIgnoringAsciiCase(name, Trim(key))) {
-            continue;
-        }
-        if (equals == std::string_view::npos) {
-            return std::nullopt; // a key without "=" has no value: the default applies
-        }
-        return std::string(Unquote(Trim(line.substr(equals + 1))));
     }
-    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
+                                            std::string_view key) {
+    std::optional<std::string> value;
+    VisitSectionKeys(text, section, [&](std::string_view name, std::string_view line) {
+        if (!SameIgnoringAsciiCase(name, Trim(key))) {
+            return true;
+        }
+        // A key without "=" has no value: the default applies.
+        if (const auto equals = line.find('='); equals != std::string_view::npos) {
+            value = std::string(Unquote(Trim(line.substr(equals + 1))));
+        }
+        return false;
+    });
+    return value;
+}
+
+std::vector<std::string> ListProfileKeys(std::string_view text, std::string_view section) {
+    std::vector<std::string> keys;
+    VisitSectionKeys(text, section, [&](std::string_view name, std::string_view) {
+        bool known = false;
+        for (const auto& key : keys) {
+            known = known || SameIgnoringAsciiCase(key, name);
+        }
+        if (!known && !name.empty()) {
+            keys.emplace_back(name);
+        }
+        return true;
+    });
+    return keys;
 }
 
 } // namespace installer::platform::memory

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace installer::platform::memory {
 
@@ -14,5 +15,9 @@ namespace installer::platform::memory {
 // dropped; nothing when the section or key is missing or the key has no "=".
 std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
                                             std::string_view key);
+
+// The key names of the first section named `section`, as written and in file order,
+// each once (compared as the lookup compares them): the keys a lookup can find.
+std::vector<std::string> ListProfileKeys(std::string_view text, std::string_view section);
 
 } // namespace installer::platform::memory

@@ -1,0 +1,84 @@
+#pragma once
+
+// The in-memory Windows as the engine sees it, with a journal of what the engine
+// asked of it: which manifest values it read, and every copy, folder, deletion and
+// shortcut, with its result.
+
+#include "platform/memory/memory_system.h"
+
+#include <string>
+#include <vector>
+
+namespace installer::check {
+
+struct ProfileRead {
+    std::string section;
+    std::string key;
+    std::string file;
+};
+
+struct Copy {
+    std::string source;
+    std::string target;
+    bool ok = false;
+    std::size_t size = 0;
+};
+
+// A folder created, a file deleted or a folder removed.
+struct Attempt {
+    std::string path;
+    bool ok = false;
+    bool folder = false;
+};
+
+struct LinkSave {
+    std::string path;
+    bool saved = false;
+};
+
+struct Journal {
+    std::vector<ProfileRead> reads; // kept over both runs
+    std::vector<Copy> copies;
+    std::vector<Attempt> folders;
+    std::vector<Attempt> deletions; // files and folders, in the order asked
+    std::vector<LinkSave> links;
+
+    // Forgets the work of one run; the values read stay.
+    void ClearWork();
+};
+
+class RecordingSystem final : public platform::System {
+public:
+    explicit RecordingSystem(platform::memory::MemorySystem& memory) : memory_(memory) {}
+
+    Journal journal;
+
+    std::string WindowsFolder() override { return memory_.WindowsFolder(); }
+    std::string SystemFolder() override { return memory_.SystemFolder(); }
+    std::string ProgramPath() override { return memory_.ProgramPath(); }
+    std::string FirstArgument() override { return memory_.FirstArgument(); }
+    std::unique_ptr<platform::Registry> CreateRegistry() override {
+        return memory_.CreateRegistry();
+    }
+    std::string ReadProfileString(std::string_view section, std::string_view key,
+                                  std::string_view fallback, std::string_view file) override;
+    bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) override;
+    bool DeleteOneFile(std::string_view path) override;
+    bool CreateFolder(std::string_view path) override;
+    bool RemoveFolder(std::string_view path) override;
+    bool FileExists(std::string_view path) override { return memory_.FileExists(path); }
+    std::optional<std::string> ReadWholeFile(std::string_view path) override {
+        return memory_.ReadWholeFile(path);
+    }
+    bool FolderExists(std::string_view path) override { return memory_.FolderExists(path); }
+    std::vector<std::string> Drives() override { return memory_.Drives(); }
+    std::vector<std::string> Subfolders(std::string_view folder) override {
+        return memory_.Subfolders(folder);
+    }
+    std::unique_ptr<platform::ShellLink> CreateShellLink() override;
+
+private:
+    platform::memory::MemorySystem& memory_;
+};
+
+} // namespace installer::check

@@ -194,27 +194,29 @@ TEST_F(FolderChooser, AltF4InTheTreeClosesItAsTheCloseButtonDoes) {
     EXPECT_EQ(ChosenPath(), scratch + "Ziel\\");
 }
 
-// The process's error mode, asked inside the program itself: a thread started there
-// at GetErrorMode ends with the mode as its exit code (kernel32 lies at the same
-// address in every process of the prefix).
-UINT ErrorModeOf(const Program& program) {
-    auto* ask = reinterpret_cast<LPTHREAD_START_ROUTINE>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetErrorMode")));
+// Calls SetErrorMode(mode) inside the program, on a thread of its own, and returns
+// the mode it replaced. SetErrorMode has the shape of a thread's start routine, and
+// kernel32 lies at the same address in every process of the prefix.
+UINT SwapErrorMode(const Program& program, UINT mode) {
+    auto* swap = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetErrorMode")));
     platform::win32::UniqueKernelHandle thread(
-        CreateRemoteThread(program.Process(), nullptr, 0, ask, nullptr, 0, nullptr));
+        CreateRemoteThread(program.Process(), nullptr, 0, swap,
+                           reinterpret_cast<void*>(static_cast<UINT_PTR>(mode)), 0, nullptr));
     if (!thread || WaitForSingleObject(thread.get(), 5000) != WAIT_OBJECT_0) {
-        throw DriverError("cannot ask the program for its error mode");
+        throw DriverError("cannot reach the program's error mode");
     }
-    DWORD mode = 0;
-    GetExitCodeThread(thread.get(), &mode);
-    return mode;
+    DWORD previous = 0;
+    GetExitCodeThread(thread.get(), &previous);
+    return previous;
 }
 
-TEST_F(FolderChooser, DrivesWithoutMediaBringNoSystemBox) {
+TEST_F(FolderChooser, TurnsOffTheSystemBoxesForDrivesWithoutMedia) {
     // The tree lists every drive; an empty removable drive or a lost network drive
     // must then simply show nothing.
     Open(scratch + "Ziel");
-    const UINT mode = ErrorModeOf(*program);
+    const UINT mode = SwapErrorMode(*program, 0);
+    SwapErrorMode(*program, mode);
     EXPECT_EQ(mode & (SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX),
               static_cast<UINT>(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX));
     PressCloseButton(form);

@@ -82,17 +82,26 @@ bool Win32System::CopyFileTo(std::string_view source, std::string_view target, b
     const BOOL copied = CopyFileExA(std::string(source).c_str(), std::string(target).c_str(),
                                     whileCopying_ ? &Win32System::CopyProgress : nullptr, this,
                                     nullptr, failIfExists ? COPY_FILE_FAIL_IF_EXISTS : 0);
-    if (whileCopying_) {
+    WhileCopying();
+    return copied != 0;
+}
+
+void Win32System::WhileCopying() {
+    // Often enough to keep a window painting, seldom enough to cost nothing: each
+    // look at the message queue is a trip to the window system.
+    constexpr ULONGLONG kInterval = 25;
+    const ULONGLONG now = GetTickCount64();
+    if (whileCopying_ && now - lastWhileCopying_ >= kInterval) {
+        lastWhileCopying_ = now;
         whileCopying_();
     }
-    return copied != 0;
 }
 
 DWORD CALLBACK Win32System::CopyProgress(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER,
                                          DWORD, DWORD, HANDLE, HANDLE, LPVOID data) {
     // Called from the system's own frames: nothing may unwind through them.
     try {
-        static_cast<Win32System*>(data)->whileCopying_();
+        static_cast<Win32System*>(data)->WhileCopying();
     } catch (...) {
     }
     return PROGRESS_CONTINUE;

@@ -40,7 +40,10 @@ private:
     static DWORD CALLBACK CopyProgress(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER,
                                        DWORD, DWORD, HANDLE, HANDLE, LPVOID data);
 
+    void WhileCopying();
+
     std::function<void()> whileCopying_;
+    ULONGLONG lastWhileCopying_ = 0;
 };
 
 } // namespace installer::platform::win32

@@ -64,11 +64,18 @@ std::string PackageFor(const std::string& path) {
         std::fwrite(manifest.data(), 1, manifest.size(), out);
         std::fclose(out);
     }
+    if (FILE* out = std::fopen((std::string(kPackage) + "Lizenz.txt").c_str(), "wb")) {
+        std::fputs("Lizenz\r\n", out);
+        std::fclose(out);
+    }
     return program;
 }
 
-// The chooser, shown with the main window's "Search..." as a person does.
+// The chooser, shown with the main window's "Search..." as a person does, once the
+// licence is agreed to.
 HWND ShowChooser(const Program& program) {
+    HWND licence = program.WaitWindow("User licence");
+    Press(Item(licence, installer::ui::ids::kLicenceAgree));
     HWND main = program.WaitWindow(kMainCaption);
     Press(GetDlgItem(main, installer::ui::ids::kSearchButton));
     return program.WaitWindow(kCaption);

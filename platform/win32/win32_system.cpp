@@ -79,9 +79,18 @@ std::string Win32System::ReadProfileString(std::string_view section, std::string
 }
 
 bool Win32System::CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) {
-    const BOOL copied = CopyFileExA(std::string(source).c_str(), std::string(target).c_str(),
+    const std::string targetPath(target);
+    const bool targetIsNew = GetFileAttributesA(targetPath.c_str()) == INVALID_FILE_ATTRIBUTES &&
+                             GetLastError() == ERROR_FILE_NOT_FOUND;
+    const BOOL copied = CopyFileExA(std::string(source).c_str(), targetPath.c_str(),
                                     whileCopying_ ? &Win32System::CopyProgress : nullptr, this,
                                     nullptr, failIfExists ? COPY_FILE_FAIL_IF_EXISTS : 0);
+    // A copy that fails half-way (a full disk) may leave the part it wrote: a
+    // truncated file the user would take for the real one, and that fills the disk
+    // for the copies after it. A file that was there before is never ours to delete.
+    if (!copied && targetIsNew) {
+        DeleteFileA(targetPath.c_str());
+    }
     WhileCopying();
     return copied != 0;
 }

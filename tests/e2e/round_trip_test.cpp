@@ -16,11 +16,7 @@ using Root = platform::RegistryRoot;
 
 // The build's sample package, as seen from Wine.
 std::string SamplePackage() {
-    std::string path = "Z:" + std::string(SAMPLE_PACKAGE_DIR) + "/";
-    for (char& c : path) {
-        c = c == '/' ? '\\' : c;
-    }
-    return path;
+    return WindowsPath(SAMPLE_PACKAGE_DIR "/");
 }
 
 // Answers the program's boxes with OK, in order, checking their texts.

@@ -60,6 +60,16 @@ void Control::CreateWindowed(const char* className, DWORD style, DWORD exStyle,
     SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
+void Control::RegisterControlClass(const char* className, WNDPROC procedure) {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = Application::Current().Instance();
+    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = className;
+    RegisterClassExA(&windowClass);
+}
+
 void Control::SetText(std::string_view text) {
     std::string copy(text);
     SetWindowTextA(hwnd_, copy.c_str());

@@ -58,6 +58,9 @@ public:
 
 protected:
     void CreateWindowed(const char* className, DWORD style, DWORD exStyle, const ControlArgs& args);
+    // A window class of the toolkit's own controls, registered on first use (a
+    // second registration of the same name is refused and harmless).
+    static void RegisterControlClass(const char* className, WNDPROC procedure);
     virtual void OnTextChanged() {}
     // The brush that paints what lies behind the control on its form (the form's
     // backdrop, aligned to the control), or the hollow brush when it has none.

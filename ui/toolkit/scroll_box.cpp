@@ -12,25 +12,12 @@ namespace {
 constexpr char kClassName[] = "ZandorikScrollBox";
 constexpr int kLine = 8; // pixels per arrow click
 
-void RegisterBoxClass(WNDPROC procedure) {
-    static const ATOM atom = [&] {
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = procedure;
-        windowClass.hInstance = Application::Current().Instance();
-        windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        windowClass.lpszClassName = kClassName;
-        return RegisterClassExA(&windowClass);
-    }();
-    (void)atom;
-}
-
 } // namespace
 
 void ScrollBox::Create(const ControlArgs& args, SIZE range, COLORREF background) {
     range_ = range;
     background_.reset(CreateSolidBrush(background));
-    RegisterBoxClass(&ScrollBox::BoxProc);
+    RegisterControlClass(kClassName, &ScrollBox::BoxProc);
     // Its children take part in the form's keyboard navigation.
     CreateWindowed(kClassName, WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
                    args);

@@ -38,19 +38,6 @@ std::span<const std::byte> RawResource(int id) {
     return {static_cast<const std::byte*>(data), SizeofResource(instance, found)};
 }
 
-void RegisterPictureClass(WNDPROC procedure) {
-    static const ATOM atom = [&] {
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = procedure;
-        windowClass.hInstance = Application::Current().Instance();
-        windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        windowClass.lpszClassName = kClassName;
-        return RegisterClassExA(&windowClass);
-    }();
-    (void)atom;
-}
-
 } // namespace
 
 platform::win32::UniqueRegion RegionFromOutline(std::span<const std::byte> stored) {
@@ -86,7 +73,7 @@ void ShapedPicture::Create(HWND parent, int id, int bitmapId, int outlineId) {
         backdrop_.reset(CreatePatternBrush(bitmap_.get()));
     }
 
-    RegisterPictureClass(&ShapedPicture::PictureProc);
+    RegisterControlClass(kClassName, &ShapedPicture::PictureProc);
     RECT client{};
     GetClientRect(parent, &client);
     CreateWindowed(kClassName, 0, 0,

@@ -61,6 +61,11 @@ private:
     DWORD id_ = 0;
 };
 
+// The visible top-level windows of a process right now.
+std::vector<HWND> VisibleWindowsOf(DWORD processId);
+// A host path as Wine sees it: the host's root is drive Z:, separators are backslashes.
+std::string WindowsPath(std::string hostPath);
+
 // A running process of that file name (without its folder), other than `except`; 0
 // when there is none.
 DWORD FindProcess(std::string_view exeName, DWORD except = 0);

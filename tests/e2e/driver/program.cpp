@@ -113,10 +113,14 @@ BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM data) {
 
 } // namespace
 
-std::vector<HWND> Program::Windows() const {
-    WindowSearch search{id_, {}};
+std::vector<HWND> VisibleWindowsOf(DWORD processId) {
+    WindowSearch search{processId, {}};
     EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+std::vector<HWND> Program::Windows() const {
+    return VisibleWindowsOf(id_);
 }
 
 HWND Program::WaitWindow(std::string_view caption) const {

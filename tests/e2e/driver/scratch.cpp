@@ -69,18 +69,21 @@ ScratchFolder::~ScratchFolder() {
     RemoveDirectoryA(std::string(kScratchRoot).c_str()); // only when no other test uses it
 }
 
-std::string BuiltInstaller() {
-    // The build names it by its host path; under Wine the host's root is drive Z:.
-    std::string path = INSTALLER_EXE;
-    if (!path.empty() && path.front() == '/') {
-        path = "Z:" + path;
+std::string WindowsPath(std::string hostPath) {
+    if (!hostPath.empty() && hostPath.front() == '/') {
+        hostPath = "Z:" + hostPath;
     }
-    for (char& c : path) {
+    for (char& c : hostPath) {
         if (c == '/') {
             c = '\\';
         }
     }
-    return path;
+    return hostPath;
+}
+
+std::string BuiltInstaller() {
+    // The build names it by its host path.
+    return WindowsPath(INSTALLER_EXE);
 }
 
 std::string ProgramFolder() {

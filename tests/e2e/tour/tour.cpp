@@ -56,19 +56,7 @@ struct Options {
     bool scratch = false;
 };
 
-// Host paths as Wine sees them: the host's root is drive Z:. Folders end in a backslash.
-std::string WindowsPath(std::string path) {
-    if (!path.empty() && path.front() == '/') {
-        path = "Z:" + path;
-    }
-    for (char& c : path) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
-    return path;
-}
-
+// Folders end in a backslash.
 std::string AsFolder(std::string path) {
     if (!path.empty() && path.back() != '\\') {
         path += '\\';
@@ -211,51 +199,20 @@ std::string Slug(const std::string& text) {
 
 // --- Processes and their boxes -----------------------------------------------------
 
-struct WindowSearch {
-    DWORD process;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM data) {
-    auto& search = *reinterpret_cast<WindowSearch*>(data);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(hwnd, &owner);
-    if (owner == search.process && IsWindowVisible(hwnd)) {
-        search.found.push_back(hwnd);
-    }
-    return TRUE;
-}
-
-std::vector<HWND> WindowsOf(DWORD process) {
-    WindowSearch search{process, {}};
-    EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-struct ControlSearch {
-    int id;
-    HWND found;
-};
-
-BOOL CALLBACK FindControl(HWND hwnd, LPARAM data) {
-    auto& search = *reinterpret_cast<ControlSearch*>(data);
-    if (GetDlgCtrlID(hwnd) == search.id) {
-        search.found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The control `id` anywhere inside `window`, nested in panels or not.
+// The control `id` anywhere inside `window`, once it is there.
 HWND WaitControl(HWND window, int id) {
-    ControlSearch search{id, nullptr};
+    HWND found = nullptr;
     WaitUntil(
         [&] {
-            EnumChildWindows(window, &FindControl, reinterpret_cast<LPARAM>(&search));
-            return search.found != nullptr;
+            try {
+                found = Item(window, id);
+            } catch (const DriverError&) {
+                return false;
+            }
+            return true;
         },
         "control " + std::to_string(id) + " in \"" + Text(window) + "\"");
-    return search.found;
+    return found;
 }
 
 bool Ended(HANDLE process) {
@@ -270,7 +227,7 @@ HWND NextBoxOrEnd(DWORD id, HANDLE process, const std::string& after) {
         if (Ended(process)) {
             return nullptr;
         }
-        for (HWND hwnd : WindowsOf(id)) {
+        for (HWND hwnd : VisibleWindowsOf(id)) {
             if (ClassOf(hwnd) == "#32770" && IsWindowEnabled(hwnd)) {
                 return hwnd;
             }
@@ -278,7 +235,7 @@ HWND NextBoxOrEnd(DWORD id, HANDLE process, const std::string& after) {
         std::this_thread::sleep_for(20ms);
     }
     std::string shown;
-    for (HWND hwnd : WindowsOf(id)) {
+    for (HWND hwnd : VisibleWindowsOf(id)) {
         shown += (shown.empty() ? "\"" : ", \"") + Text(hwnd) + "\"";
     }
     throw DriverError("Install.exe showed no box and did not end within " +
@@ -557,7 +514,7 @@ void Uninstall(Shots& shots) {
     } catch (const DriverError&) {
         // What it shows instead is worth a look; then it is ended, so that the batch
         // file goes on and the walk can show what is left.
-        for (HWND window : WindowsOf(id)) {
+        for (HWND window : VisibleWindowsOf(id)) {
             Say("  instead: \"" + Text(window) + "\" (" + shots.Take(window, "uninstall-instead") +
                 ")");
         }

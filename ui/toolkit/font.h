@@ -9,17 +9,17 @@
 
 namespace installer::ui {
 
-struct FontSpec {
+struct FontLook {
     std::string_view face;
     int pixels = 11; // character height, as a window's font size is given
     bool bold = false;
     bool italic = false;
 };
 
-inline platform::win32::UniqueFont MakeFont(const FontSpec& spec) {
-    const std::string face(spec.face);
+inline platform::win32::UniqueFont MakeFont(const FontLook& look) {
+    const std::string face(look.face);
     return platform::win32::UniqueFont(
-        CreateFontA(-spec.pixels, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, spec.italic, FALSE,
+        CreateFontA(-look.pixels, 0, 0, 0, look.bold ? FW_BOLD : FW_NORMAL, look.italic, FALSE,
                     FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                     DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
 }

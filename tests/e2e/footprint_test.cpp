@@ -144,32 +144,12 @@ Listing Minus(const Listing& a, const Listing& b) {
     return difference;
 }
 
-// The build's sample package, as seen from Wine.
-std::string SamplePackage() {
-    std::string path = "Z:" + std::string(SAMPLE_PACKAGE_DIR) + "/";
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
-
-void AnswerBoxes(Program& program, const std::vector<std::string>& texts) {
-    for (const std::string& expected : texts) {
-        HWND box = program.WaitBox();
-        EXPECT_EQ(Text(Item(box, ids::kBoxText)), expected);
-        Answer(box, IDOK);
-    }
-}
-
 TEST(Footprint, InstallAndUninstallLeaveOnlyWhatTheUserAdded) {
     auto world = testing::MakeWorld(CurrentTestName());
     const std::string batch = world->WindowsFolder() + "\\Zandorik_Uninstall.bat";
     DeleteFileA(batch.c_str());
     Package package(*world, "");
-    for (const char* name : {"Install.exe", "Install.ini", "Lizenz.txt", "Liesmich.txt",
-                             "Zandorik.exe", "Zandorik_Uninstall.bat"}) {
-        ASSERT_TRUE(
-            CopyFileA((SamplePackage() + name).c_str(), (package.Folder() + name).c_str(), FALSE))
-            << name;
-    }
+    package.TakeFilesOf(SAMPLE_PACKAGE_DIR);
     const std::string target = world->Scratch() + "Zandorik\\";
     // The user's Windows as the package arrives: the package folder and the shell
     // folders are there already.

@@ -1,7 +1,11 @@
 #include "tests/e2e/package.h"
 
 #include "tests/support/expected.h"
+#include "platform/win32/unique_handle.h"
 #include "ui/control_ids.h"
+#include "ui/toolkit/box_ids.h"
+
+#include <gtest/gtest.h>
 
 namespace installer::e2e {
 
@@ -35,6 +39,32 @@ void Package::RemoveEntry() const {
     auto registry = world_.System().CreateRegistry();
     registry->SetRoot(Root::LocalMachine);
     registry->DeleteKey(testing::expected::kEntryKey);
+}
+
+void Package::TakeFilesOf(const std::string& hostFolder) const {
+    const std::string from = WindowsPath(hostFolder + "/");
+    WIN32_FIND_DATAA found{};
+    platform::win32::UniqueFind find(FindFirstFileA((from + "*").c_str(), &found));
+    if (!find) {
+        throw DriverError("no package at " + from);
+    }
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || found.cFileName[0] == '.') {
+            continue;
+        }
+        const std::string name = found.cFileName;
+        if (!CopyFileA((from + name).c_str(), (folder_ + name).c_str(), FALSE)) {
+            throw DriverError("cannot copy " + from + name);
+        }
+    } while (FindNextFileA(find.get(), &found));
+}
+
+void AnswerBoxes(Program& program, const std::vector<std::string>& texts) {
+    for (const std::string& expected : texts) {
+        HWND box = program.WaitBox();
+        EXPECT_EQ(Text(Item(box, ui::ids::kBoxText)), expected);
+        Answer(box, IDOK);
+    }
 }
 
 std::unique_ptr<Program> Package::Start(const std::vector<std::string>& arguments) const {

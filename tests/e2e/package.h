@@ -27,6 +27,9 @@ inline constexpr char kLicenceText[] = "Lizenz f\xFC"
                                        "r Pr\xFC"
                                        "fer\r\nZweite Zeile";
 
+// Answers the program's next boxes with OK, in order, checking their texts.
+void AnswerBoxes(Program& program, const std::vector<std::string>& texts);
+
 // One at a time: a package restores the shell folders it found, so the previous one
 // must be gone before the next is made.
 class Package {
@@ -45,6 +48,10 @@ public:
     std::string QuickLaunch() const {
         return scratch_ + "AppData\\Microsoft\\Internet Explorer\\Quick Launch\\";
     }
+
+    // Replaces the package's files by every file of a laid-out package folder, given
+    // by its host path (the build's sample package, say).
+    void TakeFilesOf(const std::string& hostFolder) const;
 
     // Starts Install.exe from the package folder.
     std::unique_ptr<Program> Start(const std::vector<std::string>& arguments = {}) const;

@@ -14,20 +14,6 @@ namespace {
 namespace ids = ui::ids;
 using Root = platform::RegistryRoot;
 
-// The build's sample package, as seen from Wine.
-std::string SamplePackage() {
-    return WindowsPath(SAMPLE_PACKAGE_DIR "/");
-}
-
-// Answers the program's boxes with OK, in order, checking their texts.
-void AnswerBoxes(Program& program, const std::vector<std::string>& texts) {
-    for (const std::string& expected : texts) {
-        HWND box = program.WaitBox();
-        EXPECT_EQ(Text(Item(box, ids::kBoxText)), expected);
-        Answer(box, IDOK);
-    }
-}
-
 TEST(RoundTrip, TheSamplePackageGoesAndLeavesOnlyWhatTheUserAdded) {
     auto world = testing::MakeWorld(CurrentTestName());
     const std::string scratch = world->Scratch();
@@ -35,12 +21,7 @@ TEST(RoundTrip, TheSamplePackageGoesAndLeavesOnlyWhatTheUserAdded) {
     DeleteFileA(batch.c_str());
     // The package's own files replace the test package's stand-ins.
     Package package(*world, "");
-    for (const char* name : {"Install.exe", "Install.ini", "Lizenz.txt", "Liesmich.txt",
-                             "Zandorik.exe", "Zandorik_Uninstall.bat"}) {
-        ASSERT_TRUE(
-            CopyFileA((SamplePackage() + name).c_str(), (package.Folder() + name).c_str(), FALSE))
-            << name;
-    }
+    package.TakeFilesOf(SAMPLE_PACKAGE_DIR);
     const std::string target = scratch + "Zandorik\\";
 
     auto program = package.StartAgreed();

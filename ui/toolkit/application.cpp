@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "common/texts.h"
+#include "ui/toolkit/font.h"
 #include "ui/toolkit/form.h"
 
 #include <commctrl.h>
@@ -24,9 +25,7 @@ Application::Application() : instance_(GetModuleHandleA(nullptr)) {
         throw Error(std::string(texts::kCommonControlsFailed));
     }
     current = this;
-    font_.reset(CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                            DEFAULT_PITCH | FF_SWISS, "MS Sans Serif"));
+    font_ = MakeFont({.face = "MS Sans Serif", .pixels = 11});
 }
 
 Application::~Application() {

@@ -290,8 +290,10 @@ def bmp4(indices, palette):
                 row[x >> 1] |= v << 4
         pixels += row
     offset = 14 + 40 + 64
-    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 0, len(pixels), 2835, 2835,
-                       len(palette), 0)
+    # The palette is written with all 16 entries; the header must say so (0: all),
+    # because a bitmap resource has no file header and its pixels are found right
+    # after as many entries as the header names.
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 0, len(pixels), 2835, 2835, 0, 0)
     head = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
     return head + info + pal + bytes(pixels)
 
@@ -352,8 +354,7 @@ def bmp4_rle(indices, palette):
         pixels += rle4_row(indices[y])
     pixels[-2:] = b"\0\1"  # the last end of line becomes the end of the bitmap
     offset = 14 + 40 + 64
-    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 2, len(pixels), 2835, 2835,
-                       len(palette), 0)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 2, len(pixels), 2835, 2835, 0, 0)
     head = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
     return head + info + pal + bytes(pixels)
 
@@ -400,7 +401,9 @@ def read_bmp4(data):
     assert h > 0, "want bottom-up"
     ncol = used or 16
     assert 1 <= ncol <= 16, "palette of %d colours" % ncol
-    assert offset == 14 + 40 + 4 * 16, "pixel offset %d" % offset
+    # A bitmap resource has no file header: the pixels must follow the entries the
+    # header names, or Windows reads them shifted.
+    assert offset == 14 + 40 + 4 * ncol, "pixel offset %d after %d palette entries" % (offset, ncol)
     palette = []
     for i in range(ncol):
         b, g, r, _ = struct.unpack_from("<BBBB", data, 54 + 4 * i)

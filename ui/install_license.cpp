@@ -16,11 +16,6 @@ constexpr COLORREF kNavy = RGB(0, 0, 128);
 // The surface the scroll bars move over: the text box and the buttons below it.
 constexpr SIZE kScrollRange{353, 1363};
 
-platform::win32::UniqueBitmap LoadBitmapResource(int id) {
-    return platform::win32::UniqueBitmap(static_cast<HBITMAP>(LoadImageA(
-        Application::Current().Instance(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, 0)));
-}
-
 } // namespace
 
 TLizenzForm::TLizenzForm(TInstallForm& installForm)
@@ -60,7 +55,7 @@ void TLizenzForm::OnCreate() {
                     .height = 23,
                     .text = texts::kAgreeButton,
                     .font = buttonFont_.get()},
-                   LoadBitmapResource(IDB_GLYPH_OK), 1);
+                   IDB_GLYPH_OK, 1);
     BitBtn2.Create({.parent = surface,
                     .id = ids::kLicenceDisagree,
                     .left = 228,
@@ -69,7 +64,7 @@ void TLizenzForm::OnCreate() {
                     .height = 23,
                     .text = texts::kDisagreeButton,
                     .font = buttonFont_.get()},
-                   LoadBitmapResource(IDB_GLYPH_CANCEL), 2);
+                   IDB_GLYPH_CANCEL, 2);
     StaticText1.Create({.parent = surface,
                         .id = ids::kLicenceMarker,
                         .left = 192,

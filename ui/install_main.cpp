@@ -23,11 +23,6 @@ constexpr COLORREF kNavy = RGB(0, 0, 128);
 constexpr LabelLook kOptionLook{.text = kWhite, .transparent = true};
 constexpr LabelLook kHeadlineLook{.text = kWhite, .transparent = false, .background = kBlack};
 
-platform::win32::UniqueBitmap LoadBitmapResource(int id) {
-    return platform::win32::UniqueBitmap(static_cast<HBITMAP>(
-        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, 0)));
-}
-
 } // namespace
 
 TInstallForm::TInstallForm(engine::State& state)
@@ -102,7 +97,7 @@ void TInstallForm::CreateControls() {
                     .height = 23,
                     .text = texts::kInstallButton,
                     .font = buttonFont_.get()},
-                   LoadBitmapResource(IDB_GLYPH_OK), 1);
+                   IDB_GLYPH_OK, 1);
     BitBtn2.Create({.parent = form,
                     .id = ids::kAbortButton,
                     .left = 234,
@@ -111,7 +106,7 @@ void TInstallForm::CreateControls() {
                     .height = 23,
                     .text = texts::kAbortButton,
                     .font = buttonFont_.get()},
-                   LoadBitmapResource(IDB_GLYPH_CANCEL), 2);
+                   IDB_GLYPH_CANCEL, 2);
 
     Label8.Create({.parent = form,
                    .id = ids::kProductLine,

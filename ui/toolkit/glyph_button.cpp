@@ -1,6 +1,7 @@
 #include "ui/toolkit/glyph_button.h"
 
 #include "ui/toolkit/gdi.h"
+#include "ui/toolkit/resources.h"
 
 #include <algorithm>
 #include <string>
@@ -17,9 +18,8 @@ GlyphButton::~GlyphButton() {
     }
 }
 
-void GlyphButton::Create(const ControlArgs& args, platform::win32::UniqueBitmap glyph,
-                         int glyphCount) {
-    glyph_ = std::move(glyph);
+void GlyphButton::Create(const ControlArgs& args, int glyphId, int glyphCount) {
+    glyph_ = LoadBitmapResource(glyphId);
     glyphCount_ = std::max(1, glyphCount);
     CreateWindowed("BUTTON", WS_TABSTOP | BS_OWNERDRAW, 0, args);
     buttonProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(

@@ -17,7 +17,8 @@ class GlyphButton : public Control {
 public:
     ~GlyphButton() override;
 
-    void Create(const ControlArgs& args, platform::win32::UniqueBitmap glyph, int glyphCount);
+    // `glyphId` names a bitmap resource of the program.
+    void Create(const ControlArgs& args, int glyphId, int glyphCount);
     void OnCommand(int code) override;
     void OnDrawItem(const DRAWITEMSTRUCT& item) override;
 

@@ -4,6 +4,7 @@
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/gdi.h"
 #include "ui/toolkit/guard.h"
+#include "ui/toolkit/resources.h"
 
 #include <cstdint>
 #include <cstring>
@@ -66,9 +67,7 @@ platform::win32::UniqueRegion RegionFromOutline(std::span<const std::byte> store
 }
 
 void ShapedPicture::Create(HWND parent, int id, int bitmapId, int outlineId) {
-    HINSTANCE instance = Application::Current().Instance();
-    bitmap_.reset(static_cast<HBITMAP>(
-        LoadImageA(instance, MAKEINTRESOURCEA(bitmapId), IMAGE_BITMAP, 0, 0, 0)));
+    bitmap_ = LoadBitmapResource(bitmapId);
     if (bitmap_) {
         backdrop_.reset(CreatePatternBrush(bitmap_.get()));
     }

@@ -29,7 +29,9 @@ TLizenzForm::TLizenzForm(TInstallForm& installForm)
             .exStyle = WS_EX_TOOLWINDOW,
             .background = kNavy,
             .maximised = true,
-            .icon = LoadIconA(Application::Current().Instance(), MAKEINTRESOURCEA(IDI_PROGRAM))});
+            .icon = LoadIconA(Application::Current().Instance(), MAKEINTRESOURCEA(IDI_PROGRAM)),
+            // Never behind the main window it disables.
+            .owner = installForm.Handle()});
     // Its creation handler: the main window decides what happens with it.
     Guarded([&] { FormCreate(); });
 }

@@ -57,8 +57,6 @@ public:
     ComApartment(const ComApartment&) = delete;
     ComApartment& operator=(const ComApartment&) = delete;
 
-    bool Joined() const { return SUCCEEDED(result_); }
-
 private:
     HRESULT result_;
 };

@@ -98,18 +98,65 @@ TEST_F(Licence, ShowsTheTextMaximisedWithTheFocusInTheTextBoxAndDisagreeEndsTheP
     EXPECT_EQ(Text(Item(licence, ids::kLicenceDisagree)), "&Disagree");
     EXPECT_EQ(Text(Item(licence, ids::kLicenceMarker)), "");
     WaitUntil([&] { return Focused(licence) == memo; }, "the text box to have the focus");
-    // The main window waits behind it.
-    EXPECT_FALSE(IsWindowEnabled(program->WaitWindow(kMainCaption)));
+    // The main window waits behind it, and owns it: it can never fall behind it.
+    const HWND main = program->WaitWindow(kMainCaption);
+    EXPECT_FALSE(IsWindowEnabled(main));
+    EXPECT_EQ(GetWindow(licence, GW_OWNER), main);
 
     Press(Item(licence, ids::kLicenceDisagree));
     ExpectEndedUntouched();
 }
 
 TEST_F(Licence, AgreeLeadsToTheMainWindow) {
+    // Beyond the 64 KiB that an edit box holds by default: the box takes it whole.
+    std::string longText = "Anfang\r\n";
+    while (longText.size() < 100000) {
+        longText += "Eine Zeile des Lizenztextes mit \xE4\xF6\xFC\r\n";
+    }
+    Start(longText.c_str());
+    WaitLicence();
+    EXPECT_EQ(Text(memo), longText);
+    Press(Item(licence, ids::kLicenceAgree));
+    // The marker says so, and keeps its 4 x 4 pixels whatever its text.
+    const HWND marker = Item(licence, ids::kLicenceMarker);
+    WaitUntil([&] { return Text(marker) == "yes"; }, "the marker");
+    RECT place{};
+    GetWindowRect(marker, &place);
+    EXPECT_EQ(place.right - place.left, 4);
+    EXPECT_EQ(place.bottom - place.top, 4);
+    ExpectAgreed();
+}
+
+// Tab moves the focus to buttons that lie below the visible part; the area follows
+// the focus there and back to the text.
+TEST_F(Licence, TheFocusedControlIsScrolledIntoView) {
     Start(kLicenceText);
     WaitLicence();
-    Press(Item(licence, ids::kLicenceAgree));
-    ExpectAgreed();
+    WaitUntil([&] { return Focused(licence) == memo; }, "the text box's focus");
+    const HWND area = GetParent(memo);
+    const auto visible = [&](HWND control, bool whole) {
+        RECT view{};
+        GetClientRect(area, &view);
+        MapWindowPoints(area, nullptr, reinterpret_cast<POINT*>(&view), 2);
+        RECT place{};
+        GetWindowRect(control, &place);
+        return place.top >= view.top && place.left >= view.left &&
+               (!whole || (place.bottom <= view.bottom && place.right <= view.right));
+    };
+    EXPECT_TRUE(visible(memo, false));
+    EXPECT_FALSE(visible(Item(licence, ids::kLicenceAgree), true));
+    for (const int id : {ids::kLicenceAgree, ids::kLicenceDisagree}) {
+        SCOPED_TRACE(id);
+        PostKey(Focused(licence), VK_TAB);
+        const HWND button = Item(licence, id);
+        WaitUntil([&] { return Focused(licence) == button; }, "the button's focus");
+        WaitUntil([&] { return visible(button, true); }, "the button to be scrolled into view");
+    }
+    PostKey(Focused(licence), VK_TAB);
+    WaitUntil([&] { return Focused(licence) == memo; }, "the text box's focus again");
+    WaitUntil([&] { return visible(memo, false); }, "the text's top to be scrolled into view");
+    PostAltKey(memo, 'd');
+    ExpectEndedUntouched();
 }
 
 TEST_F(Licence, KeysAgreeOrDisagreeAlsoWithTheButtonsScrolledAway) {
@@ -220,6 +267,24 @@ TEST_F(Licence, ALicenceThatCannotBeShownEndsTheProgramAfterItsErrorBox) {
         Answer(box, IDOK);
         ExpectEndedUntouched();
     }
+}
+
+// Reading the licence runs out of memory (a file too large for the process): the
+// program says so and ends as after "&Disagree", never showing the licence window.
+TEST_F(Licence, ALicenceThatRunsOutOfMemoryEndsTheProgramAfterItsErrorBox) {
+    package = std::make_unique<Package>(*world, Manifest(scratch));
+    const std::string host = ProgramFolder() + "out_of_memory_host.exe";
+    ASSERT_TRUE(CopyFileA(host.c_str(), (package->Folder() + "Install.exe").c_str(), FALSE));
+    program = package->Start();
+    HWND box = program->WaitBox();
+    EXPECT_EQ(Text(box), kTitle);
+    EXPECT_EQ(Text(Item(box, ids::kBoxText)), "Nicht gen\xFC"
+                                              "gend Arbeitsspeicher.");
+    for (HWND window : program->Windows()) {
+        EXPECT_NE(Text(window), kLicenceCaption) << "the licence window is never shown";
+    }
+    Answer(box, IDOK);
+    ExpectEndedUntouched();
 }
 
 TEST_F(Licence, UninstallModeShowsNoLicenceAndRemovesTheInstallation) {

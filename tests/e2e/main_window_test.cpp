@@ -253,6 +253,9 @@ TEST_F(MainWindow, EnterInstallsEverythingTheManifestListsWithItsBoxes) {
     // The focus is on a check box, which leaves Enter to the install button.
     WaitUntil([&] { return Focused(main) == Control(ids::kDesktopBox); }, "the focus");
     PostKey(Control(ids::kDesktopBox), VK_RETURN);
+    // The path box has its backslash before the first box comes up.
+    program->WaitBox();
+    EXPECT_EQ(Text(Control(ids::kPathEdit)), target);
     EXPECT_EQ(AnswerBox(IDYES), testing::expected::OverwriteQuestion(target + "Tool.exe"));
     EXPECT_EQ(AnswerBox(IDNO), testing::expected::OverwriteQuestion(target + "Install.ini"));
     for (int i = 0; i < 3; ++i) {
@@ -288,6 +291,35 @@ TEST_F(MainWindow, EnterInstallsEverythingTheManifestListsWithItsBoxes) {
         EXPECT_EQ(saved->workingDirectory, l.folder);
         EXPECT_EQ(saved->showCommand, SW_SHOWMINIMIZED);
     }
+}
+
+TEST_F(MainWindow, EachOptionLabelInvertsItsOwnBoxAndNoOther) {
+    Start(FullManifest(scratch));
+    const struct {
+        int label;
+        int box;
+    } options[] = {{ids::kStartMenuLabel, ids::kStartMenuBox},
+                   {ids::kDesktopLabel, ids::kDesktopBox},
+                   {ids::kQuickLaunchLabel, ids::kQuickLaunchBox}};
+    const auto states = [&] {
+        std::vector<bool> checked;
+        for (const auto& o : options) {
+            checked.push_back(IsChecked(Control(o.box)));
+        }
+        return checked;
+    };
+    for (std::size_t i = 0; i < std::size(options); ++i) {
+        SCOPED_TRACE(options[i].label);
+        std::vector<bool> expected = states();
+        expected[i] = !expected[i];
+        ClickControl(options[i].label);
+        WaitUntil([&] { return IsChecked(Control(options[i].box)) == expected[i]; },
+                  "the label's own box to invert");
+        Sleep(100); // room for a wrong box to follow
+        EXPECT_EQ(states(), expected);
+    }
+    Press(Control(ids::kAbortButton));
+    EXPECT_EQ(program->WaitExit(), 0u);
 }
 
 TEST_F(MainWindow, TheOptionLabelsInvertTheirBoxesAndTheInstallObeysThem) {
@@ -387,15 +419,80 @@ TEST_F(MainWindow, TheLeftButtonOnThePictureDragsTheWindowTheRightOneDoesNot) {
         },
         "the window to follow the mouse");
 
-    // On a label the left button does not drag.
-    RECT label{};
-    GetWindowRect(Control(ids::kPathLabel), &label);
-    const POINT onLabel{label.left + 3, label.top + 3};
-    Drag(onLabel, POINT{onLabel.x + 40, onLabel.y + 30});
-    Sleep(200);
-    RECT still{};
-    GetWindowRect(main, &still);
-    EXPECT_EQ(still.left, start.left + 40);
+    // On the controls above the picture the left button does not drag: a label, the
+    // product line, and the empty picture square.
+    for (const int id : {ids::kPathLabel, ids::kProductLine, ids::kImage}) {
+        SCOPED_TRACE(id);
+        RECT control{};
+        GetWindowRect(Control(id), &control);
+        const POINT on{(control.left + control.right) / 2, (control.top + control.bottom) / 2};
+        Drag(on, POINT{on.x + 40, on.y + 30});
+        Sleep(200);
+        RECT still{};
+        GetWindowRect(main, &still);
+        EXPECT_EQ(still.left, start.left + 40);
+        EXPECT_EQ(still.top, start.top + 30);
+    }
+    Press(Control(ids::kAbortButton));
+    EXPECT_EQ(program->WaitExit(), 0u);
+}
+
+// The windows the task bar and Alt+Tab show for a program: visible top-level windows
+// that no window owns and that are no tool windows, and those that ask to be shown.
+std::vector<HWND> TaskBarWindows(const Program& program) {
+    std::vector<HWND> shown;
+    for (HWND window : program.Windows()) {
+        const auto exStyle = GetWindowLongPtrA(window, GWL_EXSTYLE);
+        if ((exStyle & WS_EX_APPWINDOW) != 0 ||
+            (GetWindow(window, GW_OWNER) == nullptr && (exStyle & WS_EX_TOOLWINDOW) == 0)) {
+            shown.push_back(window);
+        }
+    }
+    return shown;
+}
+
+TEST_F(MainWindow, TheTaskBarShowsTheTitleAndMinimisesAndRestoresTheProgram) {
+    program.reset();
+    package.reset(); // restores the shell folders before the next one saves them
+    package = std::make_unique<Package>(*world, FullManifest(scratch));
+    program = package->Start();
+    const HWND licence = program->WaitWindow(kLicenceCaption);
+    main = program->WaitWindow(kMainCaption);
+
+    // One button, captioned with the title, while the licence window is up and after.
+    auto buttons = TaskBarWindows(*program);
+    ASSERT_EQ(buttons.size(), 1u);
+    const HWND application = buttons.front();
+    EXPECT_EQ(Text(application), kTitle);
+    EXPECT_EQ(GetWindow(main, GW_OWNER), application);
+
+    // Minimised from the task bar, the program leaves the screen; restored, the
+    // licence window is back in front of the main window and can be used.
+    PostMessageA(application, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    WaitUntil([&] { return !IsWindowVisible(licence) && !IsWindowVisible(main); },
+              "the windows to go with the minimised program");
+    EXPECT_TRUE(IsIconic(application));
+    PostMessageA(application, WM_SYSCOMMAND, SC_RESTORE, 0);
+    WaitUntil([&] { return IsWindowVisible(licence) && IsWindowVisible(main); },
+              "the windows to come back");
+    EXPECT_FALSE(IsIconic(application));
+    WaitUntil([&] { return Focused(licence) == Item(licence, ids::kLicenceText); },
+              "the licence window to have the focus again");
+    EXPECT_FALSE(IsWindowEnabled(main));
+
+    Press(Item(licence, ids::kLicenceAgree));
+    WaitGone(licence);
+    WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, "the main window");
+    buttons = TaskBarWindows(*program);
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons.front(), application);
+
+    // The main window's own minimise command minimises the program as well.
+    PostMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    WaitUntil([&] { return !IsWindowVisible(main) && IsIconic(application); },
+              "the program to be minimised");
+    PostMessageA(application, WM_SYSCOMMAND, SC_RESTORE, 0);
+    WaitUntil([&] { return IsWindowVisible(main) != FALSE; }, "the main window to come back");
     Press(Control(ids::kAbortButton));
     EXPECT_EQ(program->WaitExit(), 0u);
 }

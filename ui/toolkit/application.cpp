@@ -24,8 +24,14 @@ Application::Application() : instance_(GetModuleHandleA(nullptr)) {
     if (!InitCommonControlsEx(&controls)) {
         throw Error(std::string(texts::kCommonControlsFailed));
     }
+    window_.Create(instance_);
     current = this;
     font_ = MakeFont({.face = "MS Sans Serif", .pixels = 11});
+}
+
+void Application::SetTitle(std::string_view title) {
+    title_ = title;
+    window_.SetCaption(title_);
 }
 
 Application::~Application() {

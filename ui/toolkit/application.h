@@ -3,9 +3,11 @@
 // The application object: one per process. It owns what every window shares (the
 // default font), runs the message loop with keyboard navigation (Tab between
 // controls, Enter for the default button, Esc for the cancel button, Alt+letter for
-// a control's mnemonic) and the nested loops of modal windows.
+// a control's mnemonic) and the nested loops of modal windows. Its own window holds
+// the program's place on the task bar.
 
 #include "platform/win32/unique_handle.h"
+#include "ui/toolkit/application_window.h"
 
 #include <windows.h>
 
@@ -18,7 +20,7 @@ class Form;
 
 class Application {
 public:
-    // Raises when the common controls cannot be loaded.
+    // Raises when the common controls cannot be loaded or its window not be created.
     Application();
     ~Application();
     Application(const Application&) = delete;
@@ -28,9 +30,18 @@ public:
     static Application& Current();
 
     HINSTANCE Instance() const { return instance_; }
-    // Shown as the caption of the information and error boxes.
+    // Shown on the task bar and as the caption of the information and error boxes.
     const std::string& Title() const { return title_; }
-    void SetTitle(std::string_view title) { title_ = title; }
+    void SetTitle(std::string_view title);
+    // The program's icon on the task bar (borrowed; a shared icon from the resources).
+    void SetIcon(HICON icon) { window_.SetIcon(icon); }
+
+    // The window that owns the forms: the program's one button on the task bar.
+    HWND Handle() const { return window_.Handle(); }
+    // Puts the program on the task bar; its first form shown does so.
+    void ShowTaskButton() { window_.Show(); }
+    // Hides every form until the user restores the program from the task bar.
+    void Minimise() { window_.Minimise(); }
     // MS Sans Serif, 11 pixels: the default font of forms and boxes.
     HFONT DefaultFont() const { return font_.get(); }
 
@@ -45,7 +56,6 @@ public:
     int Run();
     // Asks the message loop to end; loops of modal windows end too.
     void Terminate();
-    bool Terminated() const { return terminated_; }
 
     // One round of the loop for a modal window: waits for a message and handles it.
     // Returns false once the application is ending.
@@ -61,6 +71,7 @@ private:
     HINSTANCE instance_;
     std::string title_;
     platform::win32::UniqueFont font_;
+    ApplicationWindow window_;
     Form* mainForm_ = nullptr;
     bool terminated_ = false;
     int exitCode_ = 0;

@@ -169,7 +169,9 @@ HBRUSH CheckBox::OnColor(HDC dc) {
 }
 
 void Picture::Create(const ControlArgs& args) {
-    CreateWindowed("STATIC", SS_BITMAP, 0, args);
+    // SS_NOTIFY: even without a picture it takes its own clicks; a window below it
+    // (one that drags its form, say) never gets them.
+    CreateWindowed("STATIC", SS_BITMAP | SS_NOTIFY, 0, args);
 }
 
 } // namespace installer::ui

@@ -39,8 +39,6 @@ public:
 
     void SetText(std::string_view text);
     std::string Text() const;
-    void Focus() { SetFocus(hwnd_); }
-    bool Enabled() const { return IsWindowEnabled(hwnd_) != FALSE; }
     void SetEnabled(bool enabled) { EnableWindow(hwnd_, enabled ? TRUE : FALSE); }
 
     // The mouse cursor over the control; null leaves the window class's cursor.
@@ -107,6 +105,12 @@ private:
     void OnTextChanged() override;
 
     LabelLook look_;
+};
+
+// A label that keeps the size it was given, whatever its text.
+class StaticText : public Label {
+private:
+    void OnTextChanged() override { InvalidateRect(Handle(), nullptr, TRUE); }
 };
 
 // A check box; its background is painted in `colour`.

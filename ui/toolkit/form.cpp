@@ -31,12 +31,14 @@ ATOM RegisterFormClass(WNDPROC procedure) {
 
 struct DisabledWindows {
     HWND keep;
+    HWND application; // stays enabled: the task bar can still minimise and restore
     std::vector<HWND> windows;
 };
 
 BOOL CALLBACK DisableOther(HWND hwnd, LPARAM data) {
     auto& disabled = *reinterpret_cast<DisabledWindows*>(data);
-    if (hwnd != disabled.keep && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
+    if (hwnd != disabled.keep && hwnd != disabled.application && IsWindowVisible(hwnd) &&
+        IsWindowEnabled(hwnd)) {
         EnableWindow(hwnd, FALSE);
         disabled.windows.push_back(hwnd);
     }
@@ -78,8 +80,9 @@ void Form::Create(const FormArgs& args) {
     std::string caption(args.caption);
     // WS_EX_CONTROLPARENT lets Tab move between our controls.
     if (CreateWindowExA(args.exStyle | WS_EX_CONTROLPARENT, kClassName, caption.c_str(), args.style,
-                        left, top, width, height, args.owner, nullptr,
-                        Application::Current().Instance(), this) == nullptr) {
+                        left, top, width, height,
+                        args.owner != nullptr ? args.owner : Application::Current().Handle(),
+                        nullptr, Application::Current().Instance(), this) == nullptr) {
         throw Error(texts::Format(texts::kWindowNotCreated, kClassName));
     }
     if (args.icon != nullptr) {
@@ -89,6 +92,7 @@ void Form::Create(const FormArgs& args) {
 }
 
 void Form::Show() {
+    Application::Current().ShowTaskButton();
     ShowWindow(hwnd_, maximised_ ? SW_SHOWMAXIMIZED : SW_SHOW);
     SetForegroundWindow(hwnd_);
 }
@@ -100,7 +104,7 @@ void Form::Hide() {
 int Form::ShowModal() {
     Application& application = Application::Current();
     HWND previous = GetActiveWindow();
-    DisabledWindows disabled{hwnd_, {}};
+    DisabledWindows disabled{hwnd_, application.Handle(), {}};
     EnumThreadWindows(GetCurrentThreadId(), &DisableOther, reinterpret_cast<LPARAM>(&disabled));
 
     modal_ = true;
@@ -309,6 +313,13 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         Close();
         return 0;
+    case WM_SYSCOMMAND:
+        // A form is never minimised on its own: the program goes from the screen.
+        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+            Application::Current().Minimise();
+            return 0;
+        }
+        return DefWindowProcA(hwnd_, message, wParam, lParam);
     default:
         return DefWindowProcA(hwnd_, message, wParam, lParam);
     }

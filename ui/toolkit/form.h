@@ -28,7 +28,7 @@ struct FormArgs {
     bool maximised = false;            // shown maximised
     HICON icon = nullptr;              // borrowed; a shared icon from the resources
     // An owned window stays above its owner: a modal window is never hidden behind
-    // the window it disabled.
+    // the window it disabled. Unless given, the application's window owns the form.
     HWND owner = nullptr;
 };
 
@@ -47,7 +47,6 @@ public:
     // Shows the form modally and returns its modal result once it ends (IDCANCEL
     // when it is closed with the close button or the application ends).
     int ShowModal();
-    bool IsModal() const { return modal_; }
     // Ends the modal state with `result`; the form is hidden afterwards.
     void EndModal(int result);
     // As the close button: modal forms end with IDCANCEL, the main form ends the
@@ -68,7 +67,6 @@ public:
     private:
         Form& form_;
     };
-    bool Busy() const { return busy_; }
 
     // What transparent controls show behind them: a brush aligned to the client
     // area (borrowed; its owner outlives the form's controls), or null.

@@ -21,7 +21,8 @@ GlyphButton::~GlyphButton() {
 void GlyphButton::Create(const ControlArgs& args, int glyphId, int glyphCount) {
     glyph_ = LoadBitmapResource(glyphId);
     glyphCount_ = std::max(1, glyphCount);
-    CreateWindowed("BUTTON", WS_TABSTOP | BS_OWNERDRAW, 0, args);
+    // BS_NOTIFY: a scrolling area it lies on learns when it gets the focus.
+    CreateWindowed("BUTTON", WS_TABSTOP | BS_OWNERDRAW | BS_NOTIFY, 0, args);
     buttonProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
         Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&GlyphButton::ButtonProc)));
 }

@@ -35,7 +35,15 @@ LRESULT CALLBACK ScrollBox::BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
 LRESULT ScrollBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const HWND box = Handle();
     switch (message) {
-    case WM_COMMAND:
+    case WM_COMMAND: {
+        const auto child = reinterpret_cast<HWND>(lParam);
+        const int code = HIWORD(wParam);
+        if (child != nullptr && GetParent(child) == box &&
+            (code == EN_SETFOCUS || code == BN_SETFOCUS)) {
+            ScrollInView(child);
+        }
+        return SendMessageA(GetParent(box), message, wParam, lParam);
+    }
     case WM_NOTIFY:
     case WM_DRAWITEM:
     case WM_CTLCOLORSTATIC:
@@ -125,6 +133,27 @@ void ScrollBox::Scroll(int bar, int code) {
     } else {
         ScrollTo(POINT{position_.x, position});
     }
+}
+
+void ScrollBox::ScrollInView(HWND child) {
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    RECT place{};
+    GetWindowRect(child, &place);
+    MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&place), 2);
+    // On the surface: where the child lies, and which part of it is visible now.
+    OffsetRect(&place, position_.x, position_.y);
+    const auto inView = [](LONG position, LONG visible, LONG first, LONG last, LONG range) {
+        if (last > position + visible) {
+            position = last - visible;
+        }
+        if (first < position) {
+            position = first;
+        }
+        return std::clamp<LONG>(position, 0, std::max<LONG>(0, range - visible));
+    };
+    ScrollTo(POINT{inView(position_.x, client.right, place.left, place.right, range_.cx),
+                   inView(position_.y, client.bottom, place.top, place.bottom, range_.cy)});
 }
 
 void ScrollBox::ScrollTo(POINT position) {

@@ -1,7 +1,9 @@
 #pragma once
 
 // A scrolling area. Its children lie on a surface of a fixed size (the range); the
-// scroll bars, shown where the box is smaller than the range, move them. It passes
+// scroll bars, shown where the box is smaller than the range, move them. A child
+// that receives the focus is scrolled into view, so that a keyboard user sees where
+// the focus went (edit boxes say so themselves; buttons need BS_NOTIFY). It passes
 // its children's notifications on to its form, so that they reach their wrappers as
 // those of the form's own controls do.
 
@@ -15,7 +17,9 @@ public:
     void Create(const ControlArgs& args, SIZE range, COLORREF background);
     // Brings a point of the surface into view (its children's coordinates).
     void ScrollTo(POINT position);
-    POINT Position() const { return position_; }
+    // Scrolls as little as needed to show the child whole, or its top-left part when
+    // it is larger than the visible part.
+    void ScrollInView(HWND child);
 
 private:
     static LRESULT CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

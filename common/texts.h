@@ -103,6 +103,7 @@ inline constexpr std::string_view kUninstallFarewell =
 inline constexpr std::string_view kApplicationTitle = "Zandorik Installation";
 // Shown for a failure that carries no text of its own.
 inline constexpr std::string_view kUnknownError = "Unbekannter Fehler";
+inline constexpr std::string_view kOutOfMemory = "Nicht gen\xFC" "gend Arbeitsspeicher";
 inline constexpr std::string_view kConfirmCaption = "Best\xE4" "tigen";
 inline constexpr std::string_view kConfirmYes = "&Ja";
 inline constexpr std::string_view kConfirmNo = "&Nein";

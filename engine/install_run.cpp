@@ -5,6 +5,8 @@
 #include "engine/shortcut_boxes.h"
 #include "engine/uninstall_entry.h"
 
+#include <utility>
+
 namespace installer::engine {
 
 namespace {
@@ -29,11 +31,16 @@ void InstallFile(State& state, Prompts& prompts, const FileEntry& entry) {
 
 } // namespace
 
-bool RunInstall(State& state, Prompts& prompts, std::string& pathText,
-                const ShortcutOptions& options) {
+std::string WithTrailingBackslash(std::string pathText) {
     if (pathText.empty() || pathText.back() != '\\') {
         pathText += '\\';
     }
+    return pathText;
+}
+
+bool RunInstall(State& state, Prompts& prompts, std::string& pathText,
+                const ShortcutOptions& options) {
+    pathText = WithTrailingBackslash(std::move(pathText));
     state.InstallDir = pathText;
 
     WriteUninstallEntry(state);

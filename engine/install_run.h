@@ -15,9 +15,13 @@ struct ShortcutOptions {
     bool quickLaunch = false;
 };
 
+// The path box's text as the installation folder: with a trailing backslash added
+// when it has none (an empty text becomes the root of the current drive). The main
+// window shows the box so before the run starts.
+std::string WithTrailingBackslash(std::string pathText);
+
 // The installation. `pathText` is the path box's text: it gets its trailing
-// backslash before anything else happens, so the caller can put it back into the
-// box whether the run returns or raises. Returns true when the main window is to
+// backslash before anything else happens. Returns true when the main window is to
 // close. A raised Error (a refused registry write, a shortcut object that cannot
 // be created) stops the run where it is; what was done stays, and the run can be
 // started again.

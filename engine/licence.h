@@ -18,9 +18,10 @@ std::string LoadLicenceText(State& state);
 
 std::string NormaliseLineBreaks(std::string_view text);
 
-// Whether the licence box takes the whole (normalised) text. Its length limit is
-// lifted, but the text reaches it as a C string: a zero byte ends it there, and the
-// box then holds less than the file, which counts as a text it cannot take.
+// Whether the licence window may show this (normalised) text. The box's length limit
+// is lifted, but the text reaches the box as a C string: a zero byte would end it
+// there and the user would see only part of the licence. The window refuses such a
+// text ("Text überschreitet Memo-Kapazität") and the check tool reports it.
 bool LicenceBoxTakes(std::string_view text);
 
 } // namespace installer::engine

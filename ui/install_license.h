@@ -29,9 +29,9 @@ public:
 
     ScrollBox ScrollBox;
     ui::Memo Memo;
-    GlyphButton BitBtn1; // agree
-    GlyphButton BitBtn2; // disagree
-    Label StaticText1;   // the result marker, beyond the scroll range and never seen
+    GlyphButton BitBtn1;    // agree
+    GlyphButton BitBtn2;    // disagree
+    StaticText StaticText1; // the result marker, beyond the scroll range and never seen
 
 private:
     void OnCreate() override;

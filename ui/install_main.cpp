@@ -1,6 +1,7 @@
 #include "ui/install_main.h"
 
 #include "assets/resource_ids.h"
+#include "common/error.h"
 #include "common/texts.h"
 #include "engine/install_run.h"
 #include "engine/licence.h"
@@ -198,33 +199,23 @@ void TInstallForm::FormCreate() {
 // The chooser starts at the folder its tree last had selected, not at the path box's
 // text; closing it with its close button keeps that folder.
 void TInstallForm::Button1Click() {
-    if (folderForm_ == nullptr) {
-        return;
-    }
     folderForm_->ChosenPath = folderForm_->DirTree.SelectedPath();
     folderForm_->ShowModal();
     Edit1.SetText(folderForm_->ChosenPath);
 }
 
 void TInstallForm::BitBtn1Click() {
-    std::string path = Edit1.Text();
+    // The box shows the folder the run works with while its boxes are up.
+    std::string path = engine::WithTrailingBackslash(Edit1.Text());
+    Edit1.SetText(path);
     const engine::ShortcutOptions options{.startMenu = CheckBox1.Checked(),
                                           .desktop = CheckBox2.Checked(),
                                           .quickLaunch = CheckBox3.Checked()};
     BoxPrompts prompts;
-    bool closing = false;
     // The run takes no input but the overwrite question: no second run, no abort in
     // the middle; the window keeps painting while files are copied.
     const BusyScope busy(*this);
-    try {
-        closing = engine::RunInstall(state_, prompts, path, options);
-    } catch (...) {
-        // The run gave the path its backslash before it stopped: show it as it is.
-        Edit1.SetText(path);
-        throw;
-    }
-    Edit1.SetText(path);
-    if (closing) {
+    if (engine::RunInstall(state_, prompts, path, options)) {
         Close();
     }
 }
@@ -234,19 +225,21 @@ void TInstallForm::ShowLizenz(TLizenzForm& licence) {
         Uninstall();
         return;
     }
-    // A licence that cannot be shown has not been agreed to: the program then ends as
-    // after "&Disagree", with nothing written or copied. The box comes first, while
-    // the program still runs its loops.
+    // A licence that cannot be shown has not been agreed to: whatever fails while it
+    // is loaded or shown (a missing file, a text the box refuses, memory running out),
+    // the program ends as after "&Disagree", with nothing written or copied. The box
+    // comes first, while the program still runs its loops.
     try {
-        if (!licence.Memo.SetWholeText(engine::LoadLicenceText(state_))) {
+        const std::string text = engine::LoadLicenceText(state_);
+        if (!engine::LicenceBoxTakes(text) || !licence.Memo.SetWholeText(text)) {
             throw Error(std::string(texts::kMemoCapacity));
         }
-    } catch (const Error& error) {
-        ShowErrorBox(error.Text());
+        licence.ShowModal();
+    } catch (...) {
+        ShowCurrentError();
         Close();
         return;
     }
-    licence.ShowModal();
     if (licence.Marker() == texts::kMarkerDisagreed) {
         Close();
     }
@@ -254,8 +247,18 @@ void TInstallForm::ShowLizenz(TLizenzForm& licence) {
 
 void TInstallForm::Uninstall() {
     BoxPrompts prompts;
-    if (engine::RunUninstall(state_, prompts)) {
-        Close();
+    try {
+        if (engine::RunUninstall(state_, prompts)) {
+            Close();
+        }
+    } catch (...) {
+        // Started to uninstall, this window must never install (no licence was
+        // shown): when the run stops on an error, the user can only leave.
+        for (Control* install : std::initializer_list<Control*>{
+                 &CheckBox2, &CheckBox3, &Label4, &Label5, &Label2, &Edit1, &Button1, &BitBtn1}) {
+            install->SetEnabled(false);
+        }
+        throw;
     }
 }
 

@@ -29,7 +29,8 @@ public:
     // The uninstallation; the program ends with it.
     void Uninstall();
 
-    // The chooser "Search..." shows; created after this window.
+    // The chooser "Search..." shows; created after this window, and given to it
+    // before the message loop lets the user press "Search...".
     void UseFolderForm(TFolderForm& folderForm) { folderForm_ = &folderForm; }
 
     ShapedPicture AHHA;

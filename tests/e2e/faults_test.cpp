@@ -199,7 +199,7 @@ TEST_F(Faults, AnEntryPathOfTheWrongTypeIsShownAndNothingIsDeleted) {
 
     // Start-up raises when it reads the entry, and the uninstall run raises again at
     // its first read, before anything is deleted. Each shows the error box; then the
-    // main window is left, usable, and the user can only leave.
+    // main window is left, and the user can only leave: nothing in it installs.
     program = package->Start({"-uninstall"});
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
@@ -212,6 +212,11 @@ TEST_F(Faults, AnEntryPathOfTheWrongTypeIsShownAndNothingIsDeleted) {
     }
     main = program->WaitWindow(kMainCaption);
     WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, "the main window");
+    for (const int id :
+         {ids::kInstallButton, ids::kSearchButton, ids::kPathEdit, ids::kDesktopBox,
+          ids::kQuickLaunchBox, ids::kStartMenuLabel, ids::kDesktopLabel, ids::kQuickLaunchLabel}) {
+        EXPECT_FALSE(IsWindowEnabled(Item(main, id))) << "control " << id;
+    }
     Press(Item(main, ids::kAbortButton));
     EXPECT_EQ(program->WaitExit(), 0u);
 

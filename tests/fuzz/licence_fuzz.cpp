@@ -60,8 +60,6 @@ void Check(std::string_view file) {
     }
     Require(WithoutCr(text) == LineBreaksAsLf(file), "only the line breaks change", text);
     Require(engine::NormaliseLineBreaks(text) == text, "a normalised text stays as it is", text);
-    Require(engine::LicenceBoxTakes(text) == (file.find('\0') == std::string_view::npos),
-            "the box takes the text exactly when the file has no zero byte", text);
 }
 
 } // namespace

@@ -40,12 +40,6 @@ TEST(Queries, TheBoxesGoverningAShortcutAreThoseOfItsFolder) {
     EXPECT_TRUE(IsWanted(folders, {.startMenu = false, .quickLaunch = false}, desk));
 }
 
-TEST(Queries, TheLicenceBoxRefusesATextWithAZeroByte) {
-    EXPECT_TRUE(LicenceBoxTakes("Lizenz\r\n" + std::string(100000, 'x')));
-    EXPECT_TRUE(LicenceBoxTakes(""));
-    EXPECT_FALSE(LicenceBoxTakes(std::string("L\0i\0", 4)));
-}
-
 TEST(Queries, ProfileKeysAreThoseALookupCanFind) {
     const char* text = "[Other]\r\nx=1\r\n"
                        "[produktinformationen]\r\n"

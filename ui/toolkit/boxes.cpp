@@ -1,5 +1,6 @@
 #include "ui/toolkit/boxes.h"
 
+#include "common/error.h"
 #include "common/texts.h"
 #include "ui/toolkit/box_ids.h"
 #include "ui/toolkit/application.h"
@@ -10,6 +11,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <exception>
+#include <new>
 #include <vector>
 
 namespace installer::ui {
@@ -190,6 +193,20 @@ void ShowErrorBox(std::string_view text) noexcept {
                     Application::Current().Title().c_str(), MB_OK | MB_ICONSTOP);
     } catch (...) {
         // Nothing is left to tell the user with; the handler has ended either way.
+    }
+}
+
+void ShowCurrentError() noexcept {
+    try {
+        throw;
+    } catch (const Error& error) {
+        ShowErrorBox(error.Text());
+    } catch (const std::bad_alloc&) {
+        ShowErrorBox(texts::kOutOfMemory);
+    } catch (const std::exception& error) {
+        ShowErrorBox(error.what());
+    } catch (...) {
+        ShowErrorBox(texts::kUnknownError);
     }
 }
 

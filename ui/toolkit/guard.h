@@ -5,10 +5,6 @@
 // through Windows' own frames (window and dialog procedures are called from system
 // code, which cannot pass an exception on).
 
-#include "common/error.h"
-#include "common/texts.h"
-
-#include <exception>
 #include <string_view>
 #include <utility>
 
@@ -18,17 +14,18 @@ namespace installer::ui {
 // the stop icon, one OK button and the application title as caption.
 void ShowErrorBox(std::string_view text) noexcept;
 
+// The error box for the exception being handled (call it inside a catch block): an
+// Error's own text, the out-of-memory text when memory ran out, the library's text
+// of any other standard exception, or the unknown-error text.
+void ShowCurrentError() noexcept;
+
 // Runs `handler`; when it raises, shows the error box and returns `fallback`.
 template <typename Result, typename Handler>
 Result Guarded(Result fallback, Handler&& handler) noexcept {
     try {
         return std::forward<Handler>(handler)();
-    } catch (const Error& error) {
-        ShowErrorBox(error.Text());
-    } catch (const std::exception& error) {
-        ShowErrorBox(error.what());
     } catch (...) {
-        ShowErrorBox(texts::kUnknownError);
+        ShowCurrentError();
     }
     return fallback;
 }

@@ -67,6 +67,10 @@ public:
     bool CreateFolder(std::string_view path) override;
     bool RemoveFolder(std::string_view path) override;
     bool FileExists(std::string_view path) override { return memory_.FileExists(path); }
+    std::optional<std::uint64_t> FileSize(std::string_view path) override {
+        return memory_.FileSize(path);
+    }
+    platform::Date Today() override { return memory_.Today(); }
     std::optional<std::string> ReadWholeFile(std::string_view path) override {
         return memory_.ReadWholeFile(path);
     }

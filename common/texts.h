@@ -38,6 +38,16 @@ inline constexpr std::string_view kUninstallKey =
 inline constexpr std::string_view kEntryDisplayName = "DisplayName";
 inline constexpr std::string_view kEntryUninstallString = "UninstallString";
 inline constexpr std::string_view kEntryPath = "Pfad";
+// What Windows' list of installed programs shows beside the name, and the buttons it
+// leaves out.
+inline constexpr std::string_view kEntryDisplayVersion = "DisplayVersion";
+inline constexpr std::string_view kEntryInstallLocation = "InstallLocation";
+inline constexpr std::string_view kEntryEstimatedSize = "EstimatedSize";
+inline constexpr std::string_view kEntryInstallDate = "InstallDate";
+inline constexpr std::string_view kEntryNoModify = "NoModify";
+inline constexpr std::string_view kEntryNoRepair = "NoRepair";
+inline constexpr std::string_view kEntryDisplayIcon = "DisplayIcon";
+inline constexpr std::string_view kEntryPublisher = "Publisher";
 inline constexpr std::string_view kDisplayNameValue = "Zandorik 2001";
 inline constexpr std::string_view kUninstallBatchName = "Zandorik_Uninstall.bat";
 
@@ -52,6 +62,10 @@ inline constexpr std::string_view kKeyVersion = "Version";
 inline constexpr std::string_view kKeyCopyright = "Copyrigth";
 inline constexpr std::string_view kKeyPath = "Pfad";
 inline constexpr std::string_view kKeyLicence = "Lizenz";
+// Optional: the installed file whose icon the list of installed programs shows
+// (relative to the installation folder), and the publisher it names.
+inline constexpr std::string_view kKeyIcon = "Symbol";
+inline constexpr std::string_view kKeyPublisher = "Hersteller";
 inline constexpr std::string_view kDefaultName = "Zandorik";
 inline constexpr std::string_view kDefaultVersion = "Free Version 2001";
 inline constexpr std::string_view kDefaultCopyright = "Copyright \xA9 2001 Zandorik Software";

@@ -27,6 +27,12 @@ ProductInfo ReadProductInfo(const ManifestFile& manifest) {
     };
 }
 
+EntryDetails ReadEntryDetails(const ManifestFile& manifest) {
+    return EntryDetails{.icon = manifest.Read(texts::kProductSection, texts::kKeyIcon, ""),
+                        .publisher =
+                            manifest.Read(texts::kProductSection, texts::kKeyPublisher, "")};
+}
+
 namespace {
 
 // At most 26 entries per list, keyed "a" to "z".

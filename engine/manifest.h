@@ -42,6 +42,16 @@ struct ProductInfo {
 
 ProductInfo ReadProductInfo(const ManifestFile& manifest);
 
+// The two optional keys of the product section that only the uninstall entry uses:
+// the icon's file, relative to the installation folder, and the publisher. Empty
+// when the manifest does not give them.
+struct EntryDetails {
+    std::string icon;
+    std::string publisher;
+};
+
+EntryDetails ReadEntryDetails(const ManifestFile& manifest);
+
 struct FileEntry {
     std::string name;        // as written
     std::string folderToken; // lowered

@@ -1,6 +1,10 @@
 #include "engine/uninstall_entry.h"
 
 #include "common/texts.h"
+#include "engine/manifest.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace installer::engine {
 
@@ -26,7 +30,33 @@ private:
     Registry& registry_;
 };
 
+// yyyymmdd, as the list of installed programs reads it.
+std::string DateText(const platform::Date& date) {
+    std::string text;
+    const auto digits = [&](int value, int count) {
+        std::string part(static_cast<std::size_t>(count), '0');
+        for (int i = count - 1; i >= 0 && value > 0; --i, value /= 10) {
+            part[static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+        }
+        text += part;
+    };
+    digits(date.year, 4);
+    digits(date.month, 2);
+    digits(date.day, 2);
+    return text;
+}
+
 } // namespace
+
+std::uint32_t EstimatedSizeKiB(State& state) {
+    std::uint64_t bytes = 0;
+    WalkFiles(state.Manifest, state, [&](const FileEntry& entry) {
+        bytes += state.system.FileSize(state.SourceDir + entry.name).value_or(0);
+    });
+    const std::uint64_t kib = bytes / 1024 + (bytes % 1024 != 0 ? 1 : 0);
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(kib, std::numeric_limits<std::uint32_t>::max()));
+}
 
 void WriteUninstallEntry(State& state) {
     OpenEntry entry(state);
@@ -34,6 +64,21 @@ void WriteUninstallEntry(State& state) {
     entry->WriteString(texts::kEntryUninstallString,
                        state.WinDir + std::string(texts::kUninstallBatchName));
     entry->WriteString(texts::kEntryPath, state.InstallDir);
+
+    entry->WriteString(texts::kEntryDisplayVersion, ReadProductInfo(state.Manifest).version);
+    entry->WriteString(texts::kEntryInstallLocation, state.InstallDir);
+    entry->WriteDword(texts::kEntryEstimatedSize, EstimatedSizeKiB(state));
+    entry->WriteString(texts::kEntryInstallDate, DateText(state.system.Today()));
+    // The program can neither modify nor repair an installation: no such buttons.
+    entry->WriteDword(texts::kEntryNoModify, 1);
+    entry->WriteDword(texts::kEntryNoRepair, 1);
+    const EntryDetails details = ReadEntryDetails(state.Manifest);
+    if (!details.icon.empty()) {
+        entry->WriteString(texts::kEntryDisplayIcon, state.InstallDir + details.icon);
+    }
+    if (!details.publisher.empty()) {
+        entry->WriteString(texts::kEntryPublisher, details.publisher);
+    }
 }
 
 std::string ReadInstalledFolder(State& state) {

@@ -7,13 +7,20 @@
 
 #include "engine/state.h"
 
+#include <cstdint>
 #include <string>
 
 namespace installer::engine {
 
-// Writes "DisplayName", "UninstallString" and "Pfad" (`InstallDir`), in this order.
-// A refused write raises, and nothing after it is written.
+// Writes "DisplayName", "UninstallString" and "Pfad" (`InstallDir`), in this order;
+// then what Windows' list of installed programs shows beside the name: the version,
+// the installation folder, the size of the files the run is going to copy, today's
+// date, no Modify and no Repair buttons, and the icon and publisher where the
+// manifest gives them. A refused write raises, and nothing after it is written.
 void WriteUninstallEntry(State& state);
+
+// The size of the listed files found in the source folder, in KiB rounded up.
+std::uint32_t EstimatedSizeKiB(State& state);
 
 // The installation folder the entry names; empty when there is none.
 std::string ReadInstalledFolder(State& state);

@@ -4,6 +4,7 @@
 // texts are 8-bit strings in the system code page (Windows-1252), exactly as the
 // A functions of the Win32 API take them.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@ public:
     // Writes a REG_SZ value; raises "Konnte Daten für '<name>' nicht setzen" when
     // no key is open or the write is refused.
     virtual void WriteString(std::string_view name, std::string_view value) = 0;
+    // Writes a REG_DWORD value; raises as WriteString does.
+    virtual void WriteDword(std::string_view name, std::uint32_t value) = 0;
     virtual void CloseKey() = 0;
     // Deletes `path` below the root together with all its subkeys, deepest first.
     virtual bool DeleteKey(std::string_view path) = 0;
@@ -48,6 +51,13 @@ public:
     // Saves under `linkFile` (converted to UTF-16 from the system code page),
     // replacing an existing file.
     virtual void Save(std::string_view linkFile) = 0;
+};
+
+// A day of the local calendar.
+struct Date {
+    int year = 0;
+    int month = 0; // 1 to 12
+    int day = 0;   // 1 to 31
 };
 
 class System {
@@ -79,6 +89,8 @@ public:
     // Succeeds only for an existing, empty folder.
     virtual bool RemoveFolder(std::string_view path) = 0;
     virtual bool FileExists(std::string_view path) = 0;
+    // The size in bytes of an existing file; nothing for a folder or a missing file.
+    virtual std::optional<std::uint64_t> FileSize(std::string_view path) = 0;
     // A file's bytes as stored; nothing when it cannot be opened for reading.
     virtual std::optional<std::string> ReadWholeFile(std::string_view path) = 0;
     virtual bool FolderExists(std::string_view path) = 0;
@@ -87,6 +99,9 @@ public:
     // of a folder, in no particular order.
     virtual std::vector<std::string> Drives() = 0;
     virtual std::vector<std::string> Subfolders(std::string_view folder) = 0;
+
+    // Today in the local time zone.
+    virtual Date Today() = 0;
 
     // Creates the shell's shortcut object; raises an error when it or one of its
     // interfaces cannot be had.

@@ -104,6 +104,18 @@ public:
         stored.second = std::string(value.substr(0, value.find('\0')));
     }
 
+    void WriteDword(std::string_view name, std::uint32_t value) override {
+        RegistryKey* key = OpenedKey();
+        if (!key) {
+            throw Error(texts::Format(texts::kCannotSetData, name));
+        }
+        auto& stored = key->values[FoldCase(name)];
+        if (stored.first.empty()) {
+            stored.first = name;
+        }
+        stored.second = value;
+    }
+
     void CloseKey() override { open_.reset(); }
 
     bool DeleteKey(std::string_view path) override {

@@ -38,6 +38,7 @@ struct MemoryState {
     std::string systemFolder = "C:\\WINDOWS\\SYSTEM32";
     std::string programPath = "C:\\Setup\\Install.exe";
     std::string firstArgument;
+    Date today{2001, 1, 1};
     MemoryPath current;
     std::map<char, FileNode> drives;
 

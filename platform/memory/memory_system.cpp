@@ -338,6 +338,22 @@ bool MemorySystem::FileExists(std::string_view path) {
     return node && !node->folder;
 }
 
+std::optional<std::uint64_t> MemorySystem::FileSize(std::string_view path) {
+    const auto content = ReadWholeFile(path);
+    if (!content) {
+        return std::nullopt;
+    }
+    return content->size();
+}
+
+void MemorySystem::SetToday(Date today) {
+    state_->today = today;
+}
+
+Date MemorySystem::Today() {
+    return state_->today;
+}
+
 std::optional<std::string> MemorySystem::ReadWholeFile(std::string_view path) {
     const auto file = state_->Resolve(path);
     if (!file || file->trailingSeparator) {

@@ -46,6 +46,8 @@ public:
     void SetCommandLine(std::string_view commandLine);
     void SetCurrentFolder(std::string path);
     void AddDrive(char letter);
+    // The model's calendar: 1 January 2001 unless set.
+    void SetToday(Date today);
 
     // Creates the file (and any missing folders above it), replacing its content.
     void PutFile(std::string_view path, std::string_view content);
@@ -86,10 +88,12 @@ public:
     bool CreateFolder(std::string_view path) override;
     bool RemoveFolder(std::string_view path) override;
     bool FileExists(std::string_view path) override;
+    std::optional<std::uint64_t> FileSize(std::string_view path) override;
     std::optional<std::string> ReadWholeFile(std::string_view path) override;
     bool FolderExists(std::string_view path) override;
     std::vector<std::string> Drives() override;
     std::vector<std::string> Subfolders(std::string_view folder) override;
+    Date Today() override;
     std::unique_ptr<ShellLink> CreateShellLink() override;
 
 private:

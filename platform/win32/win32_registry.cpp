@@ -109,6 +109,16 @@ void Win32Registry::WriteString(std::string_view name, std::string_view value) {
     }
 }
 
+void Win32Registry::WriteDword(std::string_view name, std::uint32_t value) {
+    const std::string valueName(name);
+    const DWORD data = value;
+    if (!current_ ||
+        RegSetValueExA(current_.get(), valueName.c_str(), 0, REG_DWORD,
+                       reinterpret_cast<const BYTE*>(&data), sizeof data) != ERROR_SUCCESS) {
+        throw Error(texts::Format(texts::kCannotSetData, name));
+    }
+}
+
 void Win32Registry::CloseKey() {
     current_.reset();
 }

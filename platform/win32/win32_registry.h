@@ -15,6 +15,7 @@ public:
     bool OpenKey(std::string_view path, bool canCreate) override;
     std::string ReadString(std::string_view name) override;
     void WriteString(std::string_view name, std::string_view value) override;
+    void WriteDword(std::string_view name, std::uint32_t value) override;
     void CloseKey() override;
     bool DeleteKey(std::string_view path) override;
 

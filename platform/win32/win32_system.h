@@ -30,10 +30,12 @@ public:
     bool CreateFolder(std::string_view path) override;
     bool RemoveFolder(std::string_view path) override;
     bool FileExists(std::string_view path) override;
+    std::optional<std::uint64_t> FileSize(std::string_view path) override;
     std::optional<std::string> ReadWholeFile(std::string_view path) override;
     bool FolderExists(std::string_view path) override;
     std::vector<std::string> Drives() override;
     std::vector<std::string> Subfolders(std::string_view folder) override;
+    Date Today() override;
     std::unique_ptr<ShellLink> CreateShellLink() override;
 
 private:

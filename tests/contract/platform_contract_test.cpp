@@ -197,6 +197,25 @@ TEST_P(RegistryContract, WritesWindows1252TextUnchanged) {
     EXPECT_EQ(registry->ReadString("displayname"), "Zandorik \xA9 \xC4rger");
 }
 
+TEST_P(RegistryContract, WritesNumbersAsDwords) {
+    registry->SetRoot(GetParam());
+    ASSERT_TRUE(registry->OpenKey(Key(""), true));
+    for (const std::uint32_t value : {0u, 1u, 0xFFFFFFFFu}) {
+        registry->WriteDword("EstimatedSize", value);
+        EXPECT_EQ(world->RegistryDword(GetParam(), Key(""), "EstimatedSize"), value);
+    }
+    // A number is no text: reading it as one raises, as any value of another type.
+    EXPECT_THROW(registry->ReadString("EstimatedSize"), Error);
+    registry->CloseKey();
+    try {
+        registry->WriteDword("NoModify", 1);
+        ADD_FAILURE() << "a write without an open key did not raise";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.Text(), "Konnte Daten f\xFC"
+                                "r 'NoModify' nicht setzen");
+    }
+}
+
 TEST_P(RegistryContract, DeleteKeyRemovesSubkeysFirst) {
     world->PutRegistryString(GetParam(), Key("\\Produkt\\A\\Tief"), "Wert", "1");
     world->PutRegistryString(GetParam(), Key("\\Produkt\\A"), "Wert", "2");
@@ -455,6 +474,29 @@ TEST_F(PlatformContract, ReadsAWholeFileByteForByte) {
     EXPECT_FALSE(system.ReadWholeFile(InScratch("Fehlt.txt")));
     EXPECT_FALSE(system.ReadWholeFile(InScratch("Ordner")));
     EXPECT_FALSE(system.ReadWholeFile(InScratch("Lizenz.txt\\")));
+}
+
+TEST_F(PlatformContract, FileSizesAreThoseOfFilesOnly) {
+    world->PutFile(InScratch("Leer.txt"), "");
+    world->PutFile(InScratch("Gr\xF6\xDF"
+                             "e.bin"),
+                   std::string(70000, '\x80'));
+    world->PutFolder(InScratch("Ordner"));
+    EXPECT_EQ(system.FileSize(InScratch("Leer.txt")), 0u);
+    EXPECT_EQ(system.FileSize(InScratch("GR\xD6\xDF"
+                                        "E.BIN")),
+              70000u);
+    EXPECT_FALSE(system.FileSize(InScratch("Fehlt.txt")));
+    EXPECT_FALSE(system.FileSize(InScratch("Ordner")));
+}
+
+TEST_F(PlatformContract, TodayIsADayOfTheCalendar) {
+    const platform::Date today = system.Today();
+    EXPECT_GE(today.year, 2001);
+    EXPECT_GE(today.month, 1);
+    EXPECT_LE(today.month, 12);
+    EXPECT_GE(today.day, 1);
+    EXPECT_LE(today.day, 31);
 }
 
 TEST_F(PlatformContract, ListsDrivesAndSubfolders) {

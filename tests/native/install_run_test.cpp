@@ -1,5 +1,6 @@
 #include "engine/install_run.h"
 #include "engine/startup.h"
+#include "change_log.h"
 #include "engine_fixture.h"
 #include "tests/support/expected.h"
 #include "tests/support/scripted_prompts.h"
@@ -83,6 +84,71 @@ TEST_F(InstallRunTest, InstallsATypicalPackage) {
     EXPECT_EQ(readme->path, "C:\\Programme\\Zandorik\\docs\\Liesmich.txt");
     EXPECT_EQ(readme->workingDirectory, "C:\\Programme\\Zandorik\\docs\\");
     EXPECT_TRUE(os.LinkAt(std::string(kQuickLaunch) + "Zandorik.lnk"));
+}
+
+// After the three values the program itself reads back, the entry tells Windows' list
+// of installed programs what it shows beside the name.
+TEST_F(InstallRunTest, TheEntryDescribesTheProductToTheListOfInstalledPrograms) {
+    os.PutFile("C:\\Setup\\Daten.bin", std::string(2049, 'x'));
+    os.SetToday({2026, 3, 7});
+    const std::string files = "[Installationsdateien]\r\n"
+                              "a=Tool.exe\r\n"                // 10 bytes
+                              "b=Daten.bin\r\nba=Daten\\\r\n" // 2049 bytes
+                              "c=Fehlt.txt\r\n";              // not in the package
+    const struct {
+        const char* name;
+        std::string product;
+        std::string version;
+        bool details; // the icon and the publisher are given
+    } cases[] = {
+        {"given",
+         "[Produktinformationen]\r\nVersion=Version 2.5\r\nSymbol=Tool.exe\r\n"
+         "Hersteller=Zandorik Software \xA9\r\n",
+         "Version 2.5", true},
+        {"defaults", "", "Free Version 2001", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Manifest(c.product + files);
+        ChangeLog log(os);
+        engine::State logged(log);
+        engine::StartUp(logged);
+        const std::string target = "C:\\Programme\\" + std::string(c.name) + "\\";
+        std::string path = target;
+        ASSERT_TRUE(engine::RunInstall(logged, prompts, path, {}));
+
+        std::vector<std::string> written;
+        for (const std::string& change : log.changes) {
+            if (change.starts_with("value ")) {
+                written.push_back(change.substr(6));
+            }
+        }
+        std::vector<std::string> expected = {"DisplayName",    "UninstallString", "Pfad",
+                                             "DisplayVersion", "InstallLocation", "EstimatedSize",
+                                             "InstallDate",    "NoModify",        "NoRepair"};
+        if (c.details) {
+            expected.push_back("DisplayIcon");
+            expected.push_back("Publisher");
+        }
+        EXPECT_EQ(written, expected);
+        EXPECT_EQ(EntryValue("Pfad"), target);
+        EXPECT_EQ(EntryValue("DisplayVersion"), c.version);
+        EXPECT_EQ(EntryValue("InstallLocation"), target);
+        EXPECT_EQ(EntryValue("InstallDate"), "20260307");
+        const auto number = [&](std::string_view name) {
+            return os.RegistryValueOf(Root::LocalMachine, kEntryKey, name);
+        };
+        using platform::memory::RegistryValue;
+        EXPECT_EQ(number("EstimatedSize"), RegistryValue(3u)); // 2059 bytes, rounded up
+        EXPECT_EQ(number("NoModify"), RegistryValue(1u));
+        EXPECT_EQ(number("NoRepair"), RegistryValue(1u));
+        EXPECT_EQ(EntryValue("DisplayIcon"), c.details ? target + "Tool.exe" : "<missing>");
+        EXPECT_EQ(EntryValue("Publisher"), c.details ? "Zandorik Software \xA9" : "<missing>");
+        // The next case starts without an entry.
+        auto registry = os.CreateRegistry();
+        registry->SetRoot(Root::LocalMachine);
+        registry->DeleteKey(kEntryKey);
+    }
 }
 
 TEST_F(InstallRunTest, EmptyManifestStillRegistersCreatesTheMenuFolderAndSaysFarewell) {

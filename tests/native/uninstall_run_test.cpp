@@ -1,9 +1,9 @@
 #include "engine/install_run.h"
 #include "engine/startup.h"
 #include "engine/uninstall_run.h"
+#include "change_log.h"
 #include "engine_fixture.h"
 #include "tests/support/expected.h"
-#include "tests/support/forwarding_system.h"
 #include "tests/support/scripted_prompts.h"
 
 namespace installer::testing {
@@ -117,52 +117,6 @@ TEST_F(UninstallRunTest, TheLastInstallIniEntryIsTheManifestCopy) {
     EXPECT_FALSE(os.FolderExists(kTarget));
     EXPECT_EQ(os.FileContent("C:\\WINDOWS\\Install.ini"), "another product's");
 }
-
-// Records what a run changes, in order: registry keys deleted, files deleted,
-// folders removed.
-class ChangeLog final : public ForwardingSystem {
-public:
-    using ForwardingSystem::ForwardingSystem;
-
-    std::vector<std::string> changes;
-
-    std::unique_ptr<platform::Registry> CreateRegistry() override {
-        return std::make_unique<Watched>(ForwardingSystem::CreateRegistry(), changes);
-    }
-    bool DeleteOneFile(std::string_view path) override {
-        changes.push_back("file " + std::string(path));
-        return ForwardingSystem::DeleteOneFile(path);
-    }
-    bool RemoveFolder(std::string_view path) override {
-        changes.push_back("folder " + std::string(path));
-        return ForwardingSystem::RemoveFolder(path);
-    }
-
-private:
-    class Watched final : public platform::Registry {
-    public:
-        Watched(std::unique_ptr<platform::Registry> real, std::vector<std::string>& changes)
-            : real_(std::move(real)), changes_(changes) {}
-        void SetRoot(platform::RegistryRoot root) override { real_->SetRoot(root); }
-        bool OpenKey(std::string_view path, bool canCreate) override {
-            return real_->OpenKey(path, canCreate);
-        }
-        std::string ReadString(std::string_view name) override { return real_->ReadString(name); }
-        void WriteString(std::string_view name, std::string_view value) override {
-            changes_.push_back("value " + std::string(name));
-            real_->WriteString(name, value);
-        }
-        void CloseKey() override { real_->CloseKey(); }
-        bool DeleteKey(std::string_view path) override {
-            changes_.push_back("key " + std::string(path));
-            return real_->DeleteKey(path);
-        }
-
-    private:
-        std::unique_ptr<platform::Registry> real_;
-        std::vector<std::string>& changes_;
-    };
-};
 
 TEST_F(UninstallRunTest, TheEntryGoesBeforeAnythingElse) {
     Install(kPackage, kLinks);

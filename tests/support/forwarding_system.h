@@ -33,6 +33,10 @@ public:
     bool CreateFolder(std::string_view path) override { return real_.CreateFolder(path); }
     bool RemoveFolder(std::string_view path) override { return real_.RemoveFolder(path); }
     bool FileExists(std::string_view path) override { return real_.FileExists(path); }
+    std::optional<std::uint64_t> FileSize(std::string_view path) override {
+        return real_.FileSize(path);
+    }
+    platform::Date Today() override { return real_.Today(); }
     bool FolderExists(std::string_view path) override { return real_.FolderExists(path); }
     std::optional<std::string> ReadWholeFile(std::string_view path) override {
         return real_.ReadWholeFile(path);

@@ -47,6 +47,14 @@ public:
                           std::uint32_t value) override {
         system_.SetRegistryValue(root, key, name, value);
     }
+    std::optional<std::uint32_t> RegistryDword(RegistryRoot root, std::string_view key,
+                                               std::string_view name) override {
+        const auto value = system_.RegistryValueOf(root, key, name);
+        if (!value || !std::holds_alternative<std::uint32_t>(*value)) {
+            return std::nullopt;
+        }
+        return std::get<std::uint32_t>(*value);
+    }
     std::optional<std::string> RegistryString(RegistryRoot root, std::string_view key,
                                               std::string_view name) override {
         const auto value = system_.RegistryValueOf(root, key, name);

@@ -224,6 +224,24 @@ public:
         return data.substr(0, data.find('\0'));
     }
 
+    std::optional<std::uint32_t> RegistryDword(RegistryRoot root, std::string_view key,
+                                               std::string_view name) override {
+        UniqueKey handle;
+        if (RegOpenKeyExA(RootKey(root), std::string(key).c_str(), 0, KEY_QUERY_VALUE | kView,
+                          handle.put()) != ERROR_SUCCESS) {
+            return std::nullopt;
+        }
+        DWORD type = 0;
+        DWORD data = 0;
+        DWORD size = sizeof data;
+        if (RegQueryValueExA(handle.get(), std::string(name).c_str(), nullptr, &type,
+                             reinterpret_cast<BYTE*>(&data), &size) != ERROR_SUCCESS ||
+            type != REG_DWORD) {
+            return std::nullopt;
+        }
+        return data;
+    }
+
     bool RegistryKeyExists(RegistryRoot root, std::string_view key) override {
         UniqueKey handle;
         return RegOpenKeyExA(RootKey(root), std::string(key).c_str(), 0, KEY_READ | kView,

@@ -62,6 +62,8 @@ public:
                                   std::string_view name, std::uint32_t value) = 0;
     virtual std::optional<std::string>
     RegistryString(platform::RegistryRoot root, std::string_view key, std::string_view name) = 0;
+    virtual std::optional<std::uint32_t>
+    RegistryDword(platform::RegistryRoot root, std::string_view key, std::string_view name) = 0;
     virtual bool RegistryKeyExists(platform::RegistryRoot root, std::string_view key) = 0;
 
     virtual std::optional<SavedLink> LinkAt(std::string_view path) = 0;

@@ -138,6 +138,23 @@ void RunInstall(DryRun& run, const Options& options) {
     report.install.displayName = EntryValue(run, texts::kEntryDisplayName);
     report.install.uninstallString = EntryValue(run, texts::kEntryUninstallString);
     report.install.entryPath = EntryValue(run, texts::kEntryPath);
+    for (const std::string_view name :
+         {texts::kEntryDisplayVersion, texts::kEntryInstallLocation, texts::kEntryEstimatedSize,
+          texts::kEntryInstallDate, texts::kEntryNoModify, texts::kEntryNoRepair,
+          texts::kEntryDisplayIcon, texts::kEntryPublisher}) {
+        const auto value =
+            run.memory.RegistryValueOf(RegistryRoot::LocalMachine, texts::kUninstallKey, name);
+        if (!value) {
+            continue;
+        }
+        Report::Install::Value shown{.name = std::string(name)};
+        if (const auto* text = std::get_if<std::string>(&*value)) {
+            shown.text = *text;
+        } else {
+            shown.number = std::get<std::uint32_t>(*value);
+        }
+        report.install.entryDetails.push_back(std::move(shown));
+    }
     if (!report.install.uninstallString.empty()) {
         run.batchAfterInstall = run.memory.FileContent(report.install.uninstallString);
     }

@@ -78,6 +78,7 @@ public:
         Lists();
         Copies();
         Shortcuts();
+        Icon();
         Uninstall();
         return std::move(findings_);
     }
@@ -284,6 +285,24 @@ private:
                         " already",
                     "give each shortcut its own name or place");
             }
+        }
+    }
+
+    // The list of installed programs shows the icon of the file the entry names.
+    void Icon() {
+        const auto icon =
+            std::ranges::find(run_.report.install.entryDetails,
+                              std::string(texts::kEntryDisplayIcon), &Report::Install::Value::name);
+        if (icon == run_.report.install.entryDetails.end()) {
+            return;
+        }
+        const bool installed = std::ranges::any_of(run_.installWork.copies, [&](const Copy& copy) {
+            return copy.ok && SamePath(copy.target) == SamePath(icon->text);
+        });
+        if (!installed) {
+            Add("icon-not-installed", texts::kProductSection, std::string(texts::kKeyIcon),
+                "the icon " + Quoted(icon->text) + " is not among the installed files",
+                "name a file the list installs, relative to the installation folder");
         }
     }
 

@@ -174,6 +174,14 @@ void Install(Json& json, const Report::Install& install) {
     Field(json, "DisplayName", install.displayName);
     Field(json, "UninstallString", install.uninstallString);
     Field(json, "Pfad", install.entryPath);
+    for (const auto& value : install.entryDetails) {
+        if (value.number) {
+            json.Key(value.name);
+            json.Number(*value.number);
+        } else {
+            Field(json, value.name, value.text);
+        }
+    }
     json.Close('}');
     json.Close('}');
 }

@@ -23,6 +23,7 @@ const char* const kUsage =
     "  --install-path PATH      the path box's text             (the manifest's \"Pfad\")\n"
     "  --uninstall-program PATH the program the uninstall runs as (the installed Install.exe)\n"
     "  --overwrite yes|no       the answer to the overwrite question (yes)\n"
+    "  --date YYYY-MM-DD        the day of the installation     (today)\n"
     "  --start-menu yes|no      the shortcut options            (yes)\n"
     "  --desktop-icon yes|no                                    (yes)\n"
     "  --quick-launch yes|no                                    (no)\n"
@@ -62,6 +63,27 @@ std::string Folder(const std::string& name, const std::string& value) {
         path.pop_back();
     }
     return path;
+}
+
+platform::Date DateOf(const std::string& name, const std::string& value) {
+    const auto digits = [&](std::size_t at, std::size_t count) {
+        int number = 0;
+        for (std::size_t i = at; i < at + count; ++i) {
+            if (value[i] < '0' || value[i] > '9') {
+                throw UsageError(name + " takes a date YYYY-MM-DD, not \"" + value + "\"");
+            }
+            number = number * 10 + (value[i] - '0');
+        }
+        return number;
+    };
+    if (value.size() != 10 || value[4] != '-' || value[7] != '-') {
+        throw UsageError(name + " takes a date YYYY-MM-DD, not \"" + value + "\"");
+    }
+    const platform::Date date{digits(0, 4), digits(5, 2), digits(8, 2)};
+    if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31) {
+        throw UsageError(name + " takes a date YYYY-MM-DD, not \"" + value + "\"");
+    }
+    return date;
 }
 
 bool YesNo(const std::string& name, const std::string& value) {
@@ -107,6 +129,8 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
          }},
         {"--overwrite",
          [](Options& o, const std::string& n, const std::string& v) { o.overwrite = YesNo(n, v); }},
+        {"--date",
+         [](Options& o, const std::string& n, const std::string& v) { o.date = DateOf(n, v); }},
         {"--start-menu", [](Options& o, const std::string& n,
                             const std::string& v) { o.shortcuts.startMenu = YesNo(n, v); }},
         {"--desktop-icon", [](Options& o, const std::string& n,

@@ -3,6 +3,7 @@
 // The command line of the check.
 
 #include "engine/install_run.h"
+#include "platform/system.h"
 
 #include <optional>
 #include <stdexcept>
@@ -25,6 +26,7 @@ struct Options {
     std::optional<std::string> installPath;      // the manifest's default path when left out
     std::optional<std::string> uninstallProgram; // the installed program when left out
     bool overwrite = true;
+    std::optional<platform::Date> date; // of the installation; today when left out
     // As the main window starts.
     engine::ShortcutOptions shortcuts{.startMenu = true, .desktop = true, .quickLaunch = false};
     bool json = false;

@@ -4,6 +4,7 @@
 // text is Windows-1252, as the engine sees it; the outputs convert for display.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,6 +85,13 @@ struct Report {
         std::string displayName;
         std::string uninstallString;
         std::string entryPath;
+        // The values after those three, in the order written: a text or a number.
+        struct Value {
+            std::string name;
+            std::string text;
+            std::optional<std::uint32_t> number;
+        };
+        std::vector<Value> entryDetails;
     } install;
 
     struct Uninstall {

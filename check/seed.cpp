@@ -2,11 +2,21 @@
 
 #include "common/texts.h"
 
+#include <ctime>
 #include <stdexcept>
 
 namespace installer::check {
 
 namespace {
+
+platform::Date HostToday() {
+    const std::time_t now = std::time(nullptr);
+    const std::tm* local = std::localtime(&now);
+    if (local == nullptr) {
+        return {};
+    }
+    return {local->tm_year + 1900, local->tm_mon + 1, local->tm_mday};
+}
 
 using platform::RegistryRoot;
 
@@ -30,6 +40,7 @@ std::vector<PackageProblem> SeedWindows(platform::memory::MemorySystem& memory,
     }
     memory.SetWindowsFolder(options.windowsFolder);
     memory.SetSystemFolder(options.systemFolder);
+    memory.SetToday(options.date.value_or(HostToday()));
 
     const std::pair<std::string_view, const std::string*> shellFolders[] = {
         {texts::kShellFolderDesktop, &options.desktop},

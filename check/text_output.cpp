@@ -1,6 +1,8 @@
 #include "check/output.h"
 #include "check/text_1252.h"
 
+#include <algorithm>
+
 namespace installer::check {
 
 namespace {
@@ -136,6 +138,11 @@ void Install(Text& text, const Report& report) {
     text.Line("DisplayName      " + Shown(install.displayName), 2);
     text.Line("UninstallString  " + Shown(install.uninstallString), 2);
     text.Line("Pfad             " + Shown(install.entryPath), 2);
+    for (const auto& value : install.entryDetails) {
+        std::string name = value.name;
+        name.resize(std::max<std::size_t>(name.size() + 1, 17), ' ');
+        text.Line(name + (value.number ? std::to_string(*value.number) : Shown(value.text)), 2);
+    }
 }
 
 void Uninstall(Text& text, const Report& report) {

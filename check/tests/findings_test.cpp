@@ -76,6 +76,9 @@ TEST(Findings, EachFlawGivesItsFindingAndNoOther) {
              f["Daten.txt"] = "data";
          },
          {"glued-token"}},
+        {"icon that nothing installs",
+         [](Files& f) { EditManifest(f, "Symbol=Zandorik.exe", "Symbol=Zandorik.ico"); },
+         {"icon-not-installed"}},
         {"missing source file",
          [](Files& f) { AddFiles(f, "f=Fehlt.txt\r\n"); },
          {"missing-source"}},

@@ -1,5 +1,6 @@
 // The sample package installed from the window and removed again through the batch
-// file the registry entry names, as the system's list of installed software does.
+// file the registry entry names, as the system's list of installed software does;
+// that list (Wine's own) reads the entry in between.
 
 #include "tests/e2e/package.h"
 #include "tests/support/expected.h"
@@ -8,11 +9,61 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace installer::e2e {
 namespace {
 
 namespace ids = ui::ids;
 using Root = platform::RegistryRoot;
+
+// What a console program writes to its standard output, through a file.
+std::string OutputOf(const std::string& commandLine, const std::string& scratch) {
+    const std::string file = scratch + "output.txt";
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    {
+        platform::win32::UniqueFile output(CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                                       &inherit, CREATE_ALWAYS,
+                                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+        STARTUPINFOA startup{};
+        startup.cb = sizeof(startup);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = output.get();
+        startup.hStdError = output.get();
+        PROCESS_INFORMATION started{};
+        std::string line = commandLine;
+        if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                            &startup, &started)) {
+            throw DriverError("cannot start " + commandLine);
+        }
+        const platform::win32::UniqueKernelHandle process(started.hProcess);
+        const platform::win32::UniqueKernelHandle thread(started.hThread);
+        WaitForSingleObject(process.get(), 30000);
+    }
+    std::string text;
+    if (FILE* read = std::fopen(file.c_str(), "rb")) {
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, read)) > 0;) {
+            text.append(buffer, got);
+        }
+        std::fclose(read);
+    }
+    DeleteFileA(file.c_str());
+    return text;
+}
+
+// The sizes of the package's files, in KiB rounded up: what the entry estimates.
+std::uint32_t PackageKiB(const std::string& folder) {
+    std::uint64_t bytes = 0;
+    for (const char* name :
+         {"Zandorik.exe", "Liesmich.txt", "Install.ini", "Install.exe", "Zandorik_Uninstall.bat"}) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (GetFileAttributesExA((folder + name).c_str(), GetFileExInfoStandard, &data)) {
+            bytes += (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+        }
+    }
+    return static_cast<std::uint32_t>((bytes + 1023) / 1024);
+}
 
 TEST(RoundTrip, TheSamplePackageGoesAndLeavesOnlyWhatTheUserAdded) {
     auto world = testing::MakeWorld(CurrentTestName());
@@ -37,6 +88,30 @@ TEST(RoundTrip, TheSamplePackageGoesAndLeavesOnlyWhatTheUserAdded) {
     EXPECT_TRUE(world->LinkAt(package.Desktop() + "Zandorik.lnk"));
     EXPECT_TRUE(world->LinkAt(package.Programs() + "Zandorik\\Liesmich.lnk"));
     world->PutFile(target + "Notizen.txt", "meine Notizen");
+
+    // What the list of installed programs shows, read back as Windows reads it (in the
+    // view of 32-bit programs), and Wine's own list finding the entry.
+    const auto entry = [&](const char* name) {
+        return world->RegistryString(Root::LocalMachine, testing::expected::kEntryKey, name);
+    };
+    const auto number = [&](const char* name) {
+        return world->RegistryDword(Root::LocalMachine, testing::expected::kEntryKey, name);
+    };
+    SYSTEMTIME today{};
+    GetLocalTime(&today);
+    char date[16];
+    std::snprintf(date, sizeof date, "%04u%02u%02u", today.wYear, today.wMonth, today.wDay);
+    EXPECT_EQ(entry("DisplayVersion"), "Version 2001");
+    EXPECT_EQ(entry("InstallLocation"), target);
+    EXPECT_EQ(number("EstimatedSize"), PackageKiB(package.Folder()));
+    EXPECT_EQ(entry("InstallDate"), date);
+    EXPECT_EQ(number("NoModify"), 1u);
+    EXPECT_EQ(number("NoRepair"), 1u);
+    EXPECT_EQ(entry("DisplayIcon"), target + "Zandorik.exe");
+    EXPECT_EQ(entry("Publisher"), "Zandorik Software");
+    const std::string listed =
+        OutputOf(world->WindowsFolder() + "\\system32\\uninstaller.exe --list", scratch);
+    EXPECT_NE(listed.find("Zandorik|||Zandorik 2001"), std::string::npos) << listed;
 
     const auto command =
         world->RegistryString(Root::LocalMachine, testing::expected::kEntryKey, "UninstallString");

@@ -93,28 +93,11 @@ public:
     }
 
     void WriteString(std::string_view name, std::string_view value) override {
-        RegistryKey* key = OpenedKey();
-        if (!key) {
-            throw Error(texts::Format(texts::kCannotSetData, name));
-        }
-        auto& stored = key->values[FoldCase(name)];
-        if (stored.first.empty()) {
-            stored.first = name;
-        }
-        stored.second = std::string(value.substr(0, value.find('\0')));
+        // Stored as a C string, as Windows stores a REG_SZ written from one.
+        Write(name, std::string(value.substr(0, value.find('\0'))));
     }
 
-    void WriteDword(std::string_view name, std::uint32_t value) override {
-        RegistryKey* key = OpenedKey();
-        if (!key) {
-            throw Error(texts::Format(texts::kCannotSetData, name));
-        }
-        auto& stored = key->values[FoldCase(name)];
-        if (stored.first.empty()) {
-            stored.first = name;
-        }
-        stored.second = value;
-    }
+    void WriteDword(std::string_view name, std::uint32_t value) override { Write(name, value); }
 
     void CloseKey() override { open_.reset(); }
 
@@ -133,6 +116,18 @@ public:
     }
 
 private:
+    void Write(std::string_view name, RegistryValue value) {
+        RegistryKey* key = OpenedKey();
+        if (!key) {
+            throw Error(texts::Format(texts::kCannotSetData, name));
+        }
+        auto& stored = key->values[FoldCase(name)];
+        if (stored.first.empty()) {
+            stored.first = name;
+        }
+        stored.second = std::move(value);
+    }
+
     RegistryKey* OpenedKey() { return open_ ? state_->FindKey(root_, *open_) : nullptr; }
 
     std::shared_ptr<MemoryState> state_;

@@ -25,6 +25,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -265,8 +266,9 @@ int AnswerBoxesUntilEnd(DWORD id, HANDLE process, Shots& shots, std::string afte
 
 // --- What the walk left behind -----------------------------------------------------
 
-std::optional<std::string> RegistryString(HKEY root, std::string_view key, const char* name,
-                                          REGSAM view = 0) {
+// A text value as it is, a number in decimal.
+std::optional<std::string> RegistryText(HKEY root, std::string_view key, const char* name,
+                                        REGSAM view = 0) {
     UniqueKey opened;
     if (RegOpenKeyExA(root, std::string(key).c_str(), 0, KEY_QUERY_VALUE | view, opened.put()) !=
         ERROR_SUCCESS) {
@@ -276,8 +278,15 @@ std::optional<std::string> RegistryString(HKEY root, std::string_view key, const
     DWORD size = sizeof(value) - 1;
     DWORD type = 0;
     if (RegQueryValueExA(opened.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(value),
-                         &size) != ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ)) {
+                         &size) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    if (type == REG_DWORD && size == sizeof(DWORD)) {
+        DWORD number = 0;
+        std::memcpy(&number, value, sizeof number);
+        return std::to_string(number);
+    }
+    if (type != REG_SZ && type != REG_EXPAND_SZ) {
         return std::nullopt;
     }
     return std::string(value, size > 0 && value[size - 1] == '\0' ? size - 1 : size);
@@ -285,7 +294,7 @@ std::optional<std::string> RegistryString(HKEY root, std::string_view key, const
 
 // The program keeps its uninstall entry in the 32-bit view, whatever it was built as.
 std::optional<std::string> EntryValue(const char* name) {
-    return RegistryString(HKEY_LOCAL_MACHINE, expected::kEntryKey, name, KEY_WOW64_32KEY);
+    return RegistryText(HKEY_LOCAL_MACHINE, expected::kEntryKey, name, KEY_WOW64_32KEY);
 }
 
 bool EntryExists() {
@@ -295,7 +304,7 @@ bool EntryExists() {
 }
 
 std::string ShellFolder(const char* name) {
-    return AsFolder(RegistryString(HKEY_CURRENT_USER, expected::kShellFolders, name).value_or("?"));
+    return AsFolder(RegistryText(HKEY_CURRENT_USER, expected::kShellFolders, name).value_or("?"));
 }
 
 std::string WindowsFolder() {
@@ -392,7 +401,9 @@ void Report(const std::string& target, const ShellPlaces& places) {
     ReportFolder("install folder", target);
     if (EntryExists()) {
         Say("  registry entry HKLM\\" + std::string(expected::kEntryKey) + " (32-bit view):");
-        for (const char* name : {"DisplayName", "UninstallString", "Pfad"}) {
+        for (const char* name :
+             {"DisplayName", "UninstallString", "Pfad", "DisplayVersion", "InstallLocation",
+              "EstimatedSize", "InstallDate", "NoModify", "NoRepair", "DisplayIcon", "Publisher"}) {
             Say("      " + std::string(name) + " = " + EntryValue(name).value_or("(missing)"));
         }
     } else {

@@ -203,7 +203,7 @@ UINT SwapErrorMode(const Program& program, UINT mode) {
     platform::win32::UniqueKernelHandle thread(
         CreateRemoteThread(program.Process(), nullptr, 0, swap,
                            reinterpret_cast<void*>(static_cast<UINT_PTR>(mode)), 0, nullptr));
-    if (!thread || WaitForSingleObject(thread.get(), 5000) != WAIT_OBJECT_0) {
+    if (!thread || WaitForSingleObject(thread.get(), StretchedMs(5s)) != WAIT_OBJECT_0) {
         throw DriverError("cannot reach the program's error mode");
     }
     DWORD previous = 0;
@@ -274,7 +274,7 @@ TEST_F(FolderChooser, OnlyAClickOnTheIconOrTheNameSelects) {
             WaitUntil([&] { return tree->Expanded(andere); }, "the expansion");
             break;
         case Effect::Nothing:
-            Sleep(200);
+            Pause(200ms);
             break;
         }
         EXPECT_EQ(InstallInThePath(),
@@ -299,7 +299,7 @@ TEST_F(FolderChooser, ArrowKeysMoveTheHighlightOnlyAndEnterSelects) {
     WaitUntil([&] { return tree->Selection() != ziel; }, "the highlight to move up");
     PostKey(treeWindow, VK_RETURN);
     // Enter stays in the tree: the chooser is still open.
-    Sleep(200);
+    Pause(200ms);
     EXPECT_TRUE(IsWindowVisible(form));
     EXPECT_EQ(InstallInThePath(), scratch + "Beiseite");
 }

@@ -2,12 +2,40 @@
 
 #include <tlhelp32.h>
 
+#include <cstdlib>
 #include <thread>
 
 namespace installer::e2e {
 
+int Slowdown() {
+    static const int factor = [] {
+        char value[16] = {};
+        const DWORD length =
+            GetEnvironmentVariableA("INSTALLER_TEST_SLOWDOWN", value, sizeof(value));
+        if (length == 0 || length >= sizeof(value)) {
+            return 1;
+        }
+        const int parsed = std::atoi(value);
+        return parsed > 1 ? parsed : 1;
+    }();
+    return factor;
+}
+
+std::chrono::milliseconds Stretched(std::chrono::milliseconds time) {
+    return time * Slowdown();
+}
+
+DWORD StretchedMs(std::chrono::milliseconds time) {
+    return static_cast<DWORD>(Stretched(time).count());
+}
+
+void Pause(std::chrono::milliseconds time) {
+    std::this_thread::sleep_for(Stretched(time));
+}
+
 void WaitUntil(const std::function<bool()>& condition, std::string_view what,
                std::chrono::milliseconds timeout) {
+    timeout = Stretched(timeout);
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) {
@@ -57,7 +85,7 @@ Program::Program(const std::string& exe, const std::vector<std::string>& argumen
     const platform::win32::UniqueKernelHandle thread(started.hThread);
     process_.reset(started.hProcess);
     id_ = started.dwProcessId;
-    WaitForInputIdle(started.hProcess, 5000);
+    WaitForInputIdle(started.hProcess, StretchedMs(5s));
 }
 
 Program::Program(DWORD processId)
@@ -90,7 +118,7 @@ DWORD FindProcess(std::string_view exeName, DWORD except) {
 Program::~Program() {
     if (WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {
         TerminateProcess(process_.get(), 99);
-        WaitForSingleObject(process_.get(), 5000);
+        WaitForSingleObject(process_.get(), StretchedMs(5s));
     }
 }
 

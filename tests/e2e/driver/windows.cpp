@@ -7,7 +7,7 @@ namespace installer::e2e {
 
 namespace {
 // How long a sent message may take before the program is taken to be busy.
-constexpr UINT kSendTimeout = 2000;
+constexpr auto kSendTimeout = 2s;
 // A click whose handler opens a box only returns when the box closes.
 constexpr UINT kClickTimeout = 200;
 } // namespace
@@ -17,8 +17,8 @@ std::string Text(HWND window) {
         return {};
     }
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeout,
-                             &length)) {
+    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG,
+                             StretchedMs(kSendTimeout), &length)) {
         if (!IsWindow(window)) {
             return {}; // it has just closed
         }
@@ -29,7 +29,7 @@ std::string Text(HWND window) {
     std::vector<char> buffer(length + 1);
     DWORD_PTR copied = 0;
     SendMessageTimeoutA(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
-                        SMTO_ABORTIFHUNG, kSendTimeout, &copied);
+                        SMTO_ABORTIFHUNG, StretchedMs(kSendTimeout), &copied);
     return std::string(buffer.data(), copied);
 }
 
@@ -94,12 +94,13 @@ void Answer(HWND box, int id) {
 
 void Type(HWND edit, std::string_view text) {
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(edit, EM_SETSEL, 0, -1, SMTO_ABORTIFHUNG, kSendTimeout, &ignored);
-    SendMessageTimeoutA(edit, WM_CHAR, VK_BACK, 0x000E0001, SMTO_ABORTIFHUNG, kSendTimeout,
+    SendMessageTimeoutA(edit, EM_SETSEL, 0, -1, SMTO_ABORTIFHUNG, StretchedMs(kSendTimeout),
                         &ignored);
+    SendMessageTimeoutA(edit, WM_CHAR, VK_BACK, 0x000E0001, SMTO_ABORTIFHUNG,
+                        StretchedMs(kSendTimeout), &ignored);
     for (char c : text) {
         SendMessageTimeoutA(edit, WM_CHAR, static_cast<unsigned char>(c), 1, SMTO_ABORTIFHUNG,
-                            kSendTimeout, &ignored);
+                            StretchedMs(kSendTimeout), &ignored);
     }
     if (Text(edit) != text) {
         throw DriverError("typing gave \"" + Text(edit) + "\" instead of \"" + std::string(text) +

@@ -161,7 +161,7 @@ TEST(InputDialog, TakesAtMost255CharactersAndGivesThemBackOnOkOnly) {
         // A person typing more than fits: the edit box stops at 255 characters.
         DWORD_PTR ignored = 0;
         for (int i = 0; i < 300; ++i) {
-            SendMessageTimeoutA(edit, WM_CHAR, 'x', 1, SMTO_ABORTIFHUNG, StretchedMs(2s), &ignored);
+            SendMessageTimeoutA(edit, WM_CHAR, 'x', 1, SMTO_NORMAL, StretchedMs(2s), &ignored);
         }
         EXPECT_EQ(Text(edit).size(), 255u);
         Type(edit, "Neu \xC4"

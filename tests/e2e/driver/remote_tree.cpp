@@ -48,8 +48,8 @@ RemoteTree::RemoteTree(const Program& program, HWND tree)
 
 LRESULT RemoteTree::Send(UINT message, WPARAM wParam, LPARAM lParam) const {
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(tree_, message, wParam, lParam, SMTO_ABORTIFHUNG,
-                             StretchedMs(kSendTimeout), &result)) {
+    if (!SendMessageTimeoutA(tree_, message, wParam, lParam, SMTO_NORMAL, StretchedMs(kSendTimeout),
+                             &result)) {
         throw DriverError("the tree does not answer");
     }
     return static_cast<LRESULT>(result);

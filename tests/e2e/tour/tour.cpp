@@ -161,7 +161,7 @@ public:
     std::string Take(HWND window, std::string_view name) {
         // Let the program handle what is queued (painting included) before looking.
         DWORD_PTR ignored = 0;
-        SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, StretchedMs(2s), &ignored);
+        SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, StretchedMs(2s), &ignored);
         Pause(300ms);
         char number[8] = {};
         std::snprintf(number, sizeof(number), "%02d-", ++count_);

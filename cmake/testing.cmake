@@ -12,6 +12,15 @@ if(NOT INSTALLER_TEST_SLOWDOWN MATCHES "^[1-9][0-9]*$")
     message(FATAL_ERROR "INSTALLER_TEST_SLOWDOWN must be a whole number from 1 up")
 endif()
 
+# A release build's laid-out sample package (build/win32-release/sample/package): when
+# given, the test demo_walk_shipped walks it, so that the bytes that ship install and
+# uninstall too.
+set(INSTALLER_SHIPPED_PACKAGE "" CACHE PATH
+    "A release build's laid-out sample package, for the walk demo_walk_shipped")
+if(INSTALLER_SHIPPED_PACKAGE AND NOT IS_DIRECTORY "${INSTALLER_SHIPPED_PACKAGE}")
+    message(FATAL_ERROR "INSTALLER_SHIPPED_PACKAGE: no folder ${INSTALLER_SHIPPED_PACKAGE}")
+endif()
+
 # installer_time_limit(TEST SECONDS): the test's time limit on an ordinary machine.
 function(installer_time_limit name seconds)
     math(EXPR limit "${seconds} * ${INSTALLER_TEST_SLOWDOWN}")

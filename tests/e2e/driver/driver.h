@@ -79,9 +79,10 @@ std::vector<HWND> VisibleWindowsOf(DWORD processId);
 // A host path as Wine sees it: the host's root is drive Z:, separators are backslashes.
 std::string WindowsPath(std::string hostPath);
 
-// A running process of that file name (without its folder), other than `except`; 0
-// when there is none.
-DWORD FindProcess(std::string_view exeName, DWORD except = 0);
+// A running process of that file name (without its folder) that `ancestor` started,
+// itself or through the processes it started; 0 when there is none. Only descendants
+// count: another program of the same name may still be running, or just ending.
+DWORD FindProcess(std::string_view exeName, DWORD ancestor);
 
 // The window's text as the bytes the program holds (Windows-1252 stays so).
 std::string Text(HWND window);

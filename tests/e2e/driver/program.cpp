@@ -3,6 +3,7 @@
 #include <tlhelp32.h>
 
 #include <cstdlib>
+#include <map>
 #include <thread>
 
 namespace installer::e2e {
@@ -98,18 +99,34 @@ Program::Program(DWORD processId)
     }
 }
 
-DWORD FindProcess(std::string_view exeName, DWORD except) {
+DWORD FindProcess(std::string_view exeName, DWORD ancestor) {
     platform::win32::UniqueKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) {
         return 0;
     }
+    std::map<DWORD, DWORD> parents;
+    std::vector<DWORD> named;
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof(entry);
     for (BOOL more = Process32First(snapshot.get(), &entry); more;
          more = Process32Next(snapshot.get(), &entry)) {
-        if (entry.th32ProcessID != except &&
-            lstrcmpiA(entry.szExeFile, std::string(exeName).c_str()) == 0) {
-            return entry.th32ProcessID;
+        parents[entry.th32ProcessID] = entry.th32ParentProcessID;
+        if (lstrcmpiA(entry.szExeFile, std::string(exeName).c_str()) == 0) {
+            named.push_back(entry.th32ProcessID);
+        }
+    }
+    for (DWORD id : named) {
+        // Up the chain of parents; a chain that loops (reused ids) ends the search.
+        DWORD at = id;
+        for (std::size_t step = 0; step <= parents.size() && at != 0; ++step) {
+            auto parent = parents.find(at);
+            if (parent == parents.end()) {
+                break;
+            }
+            at = parent->second;
+            if (at == ancestor) {
+                return id;
+            }
         }
     }
     return 0;

@@ -494,7 +494,7 @@ void Uninstall(Shots& shots) {
     DWORD id = 0;
     WaitUntil(
         [&] {
-            id = FindProcess("Install.exe", 0);
+            id = FindProcess("Install.exe", started.dwProcessId);
             return id != 0 || Ended(batch.get());
         },
         "the uninstall command to start Install.exe", kBoxTimeout);

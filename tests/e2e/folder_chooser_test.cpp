@@ -110,6 +110,21 @@ protected:
         Answer(box, IDOK);
     }
 
+    // Waits until the highlighted entry is `text`. The program may be filling the tree
+    // anew meanwhile, so an entry that is gone between two reads counts as "not yet".
+    void WaitHighlighted(const std::string& text) {
+        WaitUntil(
+            [&] {
+                HTREEITEM selected = tree->Selection();
+                try {
+                    return selected != nullptr && tree->ItemText(selected) == text;
+                } catch (const DriverError&) {
+                    return false;
+                }
+            },
+            "\"" + text + "\" to be highlighted");
+    }
+
     std::unique_ptr<testing::World> world;
     std::string scratch;
     std::unique_ptr<Package> package;
@@ -370,9 +385,7 @@ TEST_F(FolderChooser, ShownAgainItStartsFromThePathChosenLastTime) {
 TEST_F(FolderChooser, CreatingANewFolderSelectsItAndFocusesTheTree) {
     Open(scratch + "Ziel");
     CreateFolder("Neu");
-    WaitUntil(
-        [&] { return tree->Selection() != nullptr && tree->ItemText(tree->Selection()) == "Neu"; },
-        "the new folder to be selected");
+    WaitHighlighted("Neu");
     WaitUntil([&] { return Focused(form) == Item(form, ids::kFolderTree); },
               "the tree to have the focus");
     EXPECT_TRUE(FolderExists(scratch + "Ziel\\Neu"));
@@ -385,11 +398,7 @@ TEST_F(FolderChooser, CreatingAnExistingFolderFailsAndOpensIt) {
     Open(scratch + "Ziel");
     CreateFolder("Unter");
     ExpectFailureMessage(scratch + "Ziel\\Unter");
-    WaitUntil(
-        [&] {
-            return tree->Selection() != nullptr && tree->ItemText(tree->Selection()) == "Unter";
-        },
-        "the existing folder to be selected");
+    WaitHighlighted("Unter");
     EXPECT_EQ(InstallInThePath(), scratch + "Ziel\\Unter\\");
 }
 
@@ -412,7 +421,7 @@ TEST_F(FolderChooser, NestedOrEmptyNamesFailWithTheMessage) {
             EXPECT_EQ(tree->Selection(), nullptr);
             EXPECT_FALSE(tree->Expanded(tree->Top()));
         } else {
-            EXPECT_EQ(tree->ItemText(tree->Selection()), "Ziel");
+            WaitHighlighted("Ziel");
         }
         // The selected path is kept either way.
         EXPECT_EQ(InstallInThePath(), scratch + "Ziel\\");

@@ -513,6 +513,8 @@ TEST_F(MainWindow, AnErrorInStartUpIsShownAndTheWindowStaysUsable) {
     // The entry goes on: the licence, then the main window.
     const HWND licence = program->WaitWindow(kLicenceCaption);
     Press(Item(licence, ids::kLicenceAgree));
+    // The mouse clicks where the screen shows the label: the licence must be gone.
+    WaitGone(licence);
     main = program->WaitWindow(kMainCaption);
     WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, "the main window");
     ClickControl(ids::kQuickLaunchLabel);

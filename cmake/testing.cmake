@@ -2,6 +2,32 @@
 # source for Windows. Windows test programs run under Wine through the emulator
 # (scripts/wine-run), inside the fixture that prepares the prefix and display.
 
+# The Windows tests' time limits are for an ordinary machine. An emulated one
+# (scripts/test-win32-vm) runs them several times slower: INSTALLER_TEST_SLOWDOWN
+# stretches CTest's limits and, through the tests' environment, every wait of the
+# test driver by the same whole factor. What the tests check stays the same.
+set(INSTALLER_TEST_SLOWDOWN 1 CACHE STRING
+    "How many times slower than an ordinary machine this one runs the Windows tests")
+if(NOT INSTALLER_TEST_SLOWDOWN MATCHES "^[1-9][0-9]*$")
+    message(FATAL_ERROR "INSTALLER_TEST_SLOWDOWN must be a whole number from 1 up")
+endif()
+
+# A release build's laid-out sample package (build/win32-release/sample/package): when
+# given, the test demo_walk_shipped walks it, so that the bytes that ship install and
+# uninstall too.
+set(INSTALLER_SHIPPED_PACKAGE "" CACHE PATH
+    "A release build's laid-out sample package, for the walk demo_walk_shipped")
+if(INSTALLER_SHIPPED_PACKAGE AND NOT IS_DIRECTORY "${INSTALLER_SHIPPED_PACKAGE}")
+    message(FATAL_ERROR "INSTALLER_SHIPPED_PACKAGE: no folder ${INSTALLER_SHIPPED_PACKAGE}")
+endif()
+
+# installer_time_limit(TEST SECONDS): the test's time limit on an ordinary machine.
+function(installer_time_limit name seconds)
+    math(EXPR limit "${seconds} * ${INSTALLER_TEST_SLOWDOWN}")
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${limit}
+                         ENVIRONMENT INSTALLER_TEST_SLOWDOWN=${INSTALLER_TEST_SLOWDOWN})
+endfunction()
+
 if(WIN32)
     set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -12,7 +38,8 @@ if(WIN32)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_RUN})
 
     add_test(NAME wine.setup COMMAND ${WINE_RUN} --setup)
-    set_tests_properties(wine.setup PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+    set_tests_properties(wine.setup PROPERTIES FIXTURES_SETUP wine)
+    installer_time_limit(wine.setup 300)
     add_test(NAME wine.teardown COMMAND ${WINE_RUN} --teardown)
     set_tests_properties(wine.teardown PROPERTIES FIXTURES_CLEANUP wine)
 else()
@@ -29,7 +56,8 @@ function(installer_add_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest)
     add_test(NAME ${name} COMMAND ${name})
     if(WIN32)
-        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
+        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine)
+        installer_time_limit(${name} 600)
     else()
         set_tests_properties(${name} PROPERTIES TIMEOUT 120)
     endif()

@@ -65,7 +65,7 @@ BOOL CALLBACK FindIcon(HWND child, LPARAM data) {
 bool ShowsIcon(HWND box, LPCSTR systemIcon, int attempts = 50) {
     IconSearch search{IconPixels(systemIcon), false};
     // Drawing happens after the box appears.
-    for (int attempt = 0; attempt < attempts && !search.found; ++attempt) {
+    for (int attempt = 0; attempt < attempts * Slowdown() && !search.found; ++attempt) {
         RedrawWindow(box, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         EnumChildWindows(box, &FindIcon, reinterpret_cast<LPARAM>(&search));
         Sleep(20);
@@ -161,7 +161,7 @@ TEST(InputDialog, TakesAtMost255CharactersAndGivesThemBackOnOkOnly) {
         // A person typing more than fits: the edit box stops at 255 characters.
         DWORD_PTR ignored = 0;
         for (int i = 0; i < 300; ++i) {
-            SendMessageTimeoutA(edit, WM_CHAR, 'x', 1, SMTO_ABORTIFHUNG, 2000, &ignored);
+            SendMessageTimeoutA(edit, WM_CHAR, 'x', 1, SMTO_NORMAL, StretchedMs(2s), &ignored);
         }
         EXPECT_EQ(Text(edit).size(), 255u);
         Type(edit, "Neu \xC4"

@@ -110,6 +110,21 @@ protected:
         Answer(box, IDOK);
     }
 
+    // Waits until the highlighted entry is `text`. The program may be filling the tree
+    // anew meanwhile, so an entry that is gone between two reads counts as "not yet".
+    void WaitHighlighted(const std::string& text) {
+        WaitUntil(
+            [&] {
+                HTREEITEM selected = tree->Selection();
+                try {
+                    return selected != nullptr && tree->ItemText(selected) == text;
+                } catch (const DriverError&) {
+                    return false;
+                }
+            },
+            "\"" + text + "\" to be highlighted");
+    }
+
     std::unique_ptr<testing::World> world;
     std::string scratch;
     std::unique_ptr<Package> package;
@@ -203,7 +218,7 @@ UINT SwapErrorMode(const Program& program, UINT mode) {
     platform::win32::UniqueKernelHandle thread(
         CreateRemoteThread(program.Process(), nullptr, 0, swap,
                            reinterpret_cast<void*>(static_cast<UINT_PTR>(mode)), 0, nullptr));
-    if (!thread || WaitForSingleObject(thread.get(), 5000) != WAIT_OBJECT_0) {
+    if (!thread || WaitForSingleObject(thread.get(), StretchedMs(5s)) != WAIT_OBJECT_0) {
         throw DriverError("cannot reach the program's error mode");
     }
     DWORD previous = 0;
@@ -274,7 +289,7 @@ TEST_F(FolderChooser, OnlyAClickOnTheIconOrTheNameSelects) {
             WaitUntil([&] { return tree->Expanded(andere); }, "the expansion");
             break;
         case Effect::Nothing:
-            Sleep(200);
+            Pause(200ms);
             break;
         }
         EXPECT_EQ(InstallInThePath(),
@@ -299,7 +314,7 @@ TEST_F(FolderChooser, ArrowKeysMoveTheHighlightOnlyAndEnterSelects) {
     WaitUntil([&] { return tree->Selection() != ziel; }, "the highlight to move up");
     PostKey(treeWindow, VK_RETURN);
     // Enter stays in the tree: the chooser is still open.
-    Sleep(200);
+    Pause(200ms);
     EXPECT_TRUE(IsWindowVisible(form));
     EXPECT_EQ(InstallInThePath(), scratch + "Beiseite");
 }
@@ -370,9 +385,7 @@ TEST_F(FolderChooser, ShownAgainItStartsFromThePathChosenLastTime) {
 TEST_F(FolderChooser, CreatingANewFolderSelectsItAndFocusesTheTree) {
     Open(scratch + "Ziel");
     CreateFolder("Neu");
-    WaitUntil(
-        [&] { return tree->Selection() != nullptr && tree->ItemText(tree->Selection()) == "Neu"; },
-        "the new folder to be selected");
+    WaitHighlighted("Neu");
     WaitUntil([&] { return Focused(form) == Item(form, ids::kFolderTree); },
               "the tree to have the focus");
     EXPECT_TRUE(FolderExists(scratch + "Ziel\\Neu"));
@@ -385,11 +398,7 @@ TEST_F(FolderChooser, CreatingAnExistingFolderFailsAndOpensIt) {
     Open(scratch + "Ziel");
     CreateFolder("Unter");
     ExpectFailureMessage(scratch + "Ziel\\Unter");
-    WaitUntil(
-        [&] {
-            return tree->Selection() != nullptr && tree->ItemText(tree->Selection()) == "Unter";
-        },
-        "the existing folder to be selected");
+    WaitHighlighted("Unter");
     EXPECT_EQ(InstallInThePath(), scratch + "Ziel\\Unter\\");
 }
 
@@ -412,7 +421,7 @@ TEST_F(FolderChooser, NestedOrEmptyNamesFailWithTheMessage) {
             EXPECT_EQ(tree->Selection(), nullptr);
             EXPECT_FALSE(tree->Expanded(tree->Top()));
         } else {
-            EXPECT_EQ(tree->ItemText(tree->Selection()), "Ziel");
+            WaitHighlighted("Ziel");
         }
         // The selected path is kept either way.
         EXPECT_EQ(InstallInThePath(), scratch + "Ziel\\");

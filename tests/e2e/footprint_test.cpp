@@ -166,7 +166,7 @@ TEST(Footprint, InstallAndUninstallLeaveOnlyWhatTheUserAdded) {
 
     Program cmd(world->WindowsFolder() + "\\system32\\cmd.exe", {"/c", batch}, "");
     DWORD id = 0;
-    WaitUntil([&] { return (id = FindProcess("Install.exe")) != 0; },
+    WaitUntil([&] { return (id = FindProcess("Install.exe", cmd.Id())) != 0; },
               "the batch file to start Install.exe");
     Program uninstaller(id);
     AnswerBoxes(uninstaller,

@@ -224,7 +224,7 @@ TEST_F(Licence, TheTextBoxKeepsEnterAndEscAndCloseRequestsAreRefused) {
     EXPECT_EQ(Text(memo).size(), std::string("Text\r\n").size()) << "Esc typed nothing";
     PostAltF4(memo);
     PostMessageA(licence, WM_CLOSE, 0, 0);
-    Sleep(300);
+    Pause(300ms);
     EXPECT_TRUE(IsWindowVisible(licence));
     EXPECT_EQ(WaitForSingleObject(program->Process(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
     PostAltKey(memo, 'd');

@@ -315,7 +315,7 @@ TEST_F(MainWindow, EachOptionLabelInvertsItsOwnBoxAndNoOther) {
         ClickControl(options[i].label);
         WaitUntil([&] { return IsChecked(Control(options[i].box)) == expected[i]; },
                   "the label's own box to invert");
-        Sleep(100); // room for a wrong box to follow
+        Pause(100ms); // room for a wrong box to follow
         EXPECT_EQ(states(), expected);
     }
     Press(Control(ids::kAbortButton));
@@ -404,7 +404,7 @@ TEST_F(MainWindow, TheLeftButtonOnThePictureDragsTheWindowTheRightOneDoesNot) {
     // A place of the picture with no control on it.
     const POINT grip = OnScreen(main, POINT{300, 100});
     Drag(grip, POINT{grip.x + 40, grip.y + 30}, true);
-    Sleep(200);
+    Pause(200ms);
     RECT unmoved{};
     GetWindowRect(main, &unmoved);
     EXPECT_EQ(unmoved.left, start.left);
@@ -427,7 +427,7 @@ TEST_F(MainWindow, TheLeftButtonOnThePictureDragsTheWindowTheRightOneDoesNot) {
         GetWindowRect(Control(id), &control);
         const POINT on{(control.left + control.right) / 2, (control.top + control.bottom) / 2};
         Drag(on, POINT{on.x + 40, on.y + 30});
-        Sleep(200);
+        Pause(200ms);
         RECT still{};
         GetWindowRect(main, &still);
         EXPECT_EQ(still.left, start.left + 40);
@@ -513,6 +513,8 @@ TEST_F(MainWindow, AnErrorInStartUpIsShownAndTheWindowStaysUsable) {
     // The entry goes on: the licence, then the main window.
     const HWND licence = program->WaitWindow(kLicenceCaption);
     Press(Item(licence, ids::kLicenceAgree));
+    // The mouse clicks where the screen shows the label: the licence must be gone.
+    WaitGone(licence);
     main = program->WaitWindow(kMainCaption);
     WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, "the main window");
     ClickControl(ids::kQuickLaunchLabel);

@@ -118,7 +118,7 @@ TEST(RoundTrip, TheSamplePackageGoesAndLeavesOnlyWhatTheUserAdded) {
     ASSERT_EQ(command, batch);
     Program cmd(world->WindowsFolder() + "\\system32\\cmd.exe", {"/c", *command}, "");
     DWORD id = 0;
-    WaitUntil([&] { return (id = FindProcess("Install.exe")) != 0; },
+    WaitUntil([&] { return (id = FindProcess("Install.exe", cmd.Id())) != 0; },
               "the batch file to start Install.exe");
     Program uninstaller(id);
     // The running program and the user's notes keep the folder.

@@ -23,11 +23,24 @@ using namespace std::chrono_literals;
 
 inline constexpr std::chrono::milliseconds kTimeout = 10s;
 
+// How many times slower than an ordinary machine this one runs programs: the whole
+// number in the environment variable INSTALLER_TEST_SLOWDOWN, 1 without it (an
+// emulated machine is several times slower). Every time the driver allows for
+// something to happen is stretched by it, and so is every pause that gives a wrong
+// reaction room to show: a slow machine checks no less than a fast one.
+int Slowdown();
+std::chrono::milliseconds Stretched(std::chrono::milliseconds time);
+// A time for SendMessageTimeout and the Wait functions, stretched.
+DWORD StretchedMs(std::chrono::milliseconds time);
+// Sleeps `time`, stretched.
+void Pause(std::chrono::milliseconds time);
+
 struct DriverError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Polls `condition` until it holds; raises DriverError naming `what` otherwise.
+// Polls `condition` until it holds, for `timeout` stretched; raises DriverError naming
+// `what` otherwise.
 void WaitUntil(const std::function<bool()>& condition, std::string_view what,
                std::chrono::milliseconds timeout = kTimeout);
 
@@ -66,9 +79,10 @@ std::vector<HWND> VisibleWindowsOf(DWORD processId);
 // A host path as Wine sees it: the host's root is drive Z:, separators are backslashes.
 std::string WindowsPath(std::string hostPath);
 
-// A running process of that file name (without its folder), other than `except`; 0
-// when there is none.
-DWORD FindProcess(std::string_view exeName, DWORD except = 0);
+// A running process of that file name (without its folder) that `ancestor` started,
+// itself or through the processes it started; 0 when there is none. Only descendants
+// count: another program of the same name may still be running, or just ending.
+DWORD FindProcess(std::string_view exeName, DWORD ancestor);
 
 // The window's text as the bytes the program holds (Windows-1252 stays so).
 std::string Text(HWND window);

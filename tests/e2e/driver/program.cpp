@@ -2,12 +2,41 @@
 
 #include <tlhelp32.h>
 
+#include <cstdlib>
+#include <map>
 #include <thread>
 
 namespace installer::e2e {
 
+int Slowdown() {
+    static const int factor = [] {
+        char value[16] = {};
+        const DWORD length =
+            GetEnvironmentVariableA("INSTALLER_TEST_SLOWDOWN", value, sizeof(value));
+        if (length == 0 || length >= sizeof(value)) {
+            return 1;
+        }
+        const int parsed = std::atoi(value);
+        return parsed > 1 ? parsed : 1;
+    }();
+    return factor;
+}
+
+std::chrono::milliseconds Stretched(std::chrono::milliseconds time) {
+    return time * Slowdown();
+}
+
+DWORD StretchedMs(std::chrono::milliseconds time) {
+    return static_cast<DWORD>(Stretched(time).count());
+}
+
+void Pause(std::chrono::milliseconds time) {
+    std::this_thread::sleep_for(Stretched(time));
+}
+
 void WaitUntil(const std::function<bool()>& condition, std::string_view what,
                std::chrono::milliseconds timeout) {
+    timeout = Stretched(timeout);
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) {
@@ -57,7 +86,7 @@ Program::Program(const std::string& exe, const std::vector<std::string>& argumen
     const platform::win32::UniqueKernelHandle thread(started.hThread);
     process_.reset(started.hProcess);
     id_ = started.dwProcessId;
-    WaitForInputIdle(started.hProcess, 5000);
+    WaitForInputIdle(started.hProcess, StretchedMs(5s));
 }
 
 Program::Program(DWORD processId)
@@ -70,18 +99,34 @@ Program::Program(DWORD processId)
     }
 }
 
-DWORD FindProcess(std::string_view exeName, DWORD except) {
+DWORD FindProcess(std::string_view exeName, DWORD ancestor) {
     platform::win32::UniqueKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) {
         return 0;
     }
+    std::map<DWORD, DWORD> parents;
+    std::vector<DWORD> named;
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof(entry);
     for (BOOL more = Process32First(snapshot.get(), &entry); more;
          more = Process32Next(snapshot.get(), &entry)) {
-        if (entry.th32ProcessID != except &&
-            lstrcmpiA(entry.szExeFile, std::string(exeName).c_str()) == 0) {
-            return entry.th32ProcessID;
+        parents[entry.th32ProcessID] = entry.th32ParentProcessID;
+        if (lstrcmpiA(entry.szExeFile, std::string(exeName).c_str()) == 0) {
+            named.push_back(entry.th32ProcessID);
+        }
+    }
+    for (DWORD id : named) {
+        // Up the chain of parents; a chain that loops (reused ids) ends the search.
+        DWORD at = id;
+        for (std::size_t step = 0; step <= parents.size() && at != 0; ++step) {
+            auto parent = parents.find(at);
+            if (parent == parents.end()) {
+                break;
+            }
+            at = parent->second;
+            if (at == ancestor) {
+                return id;
+            }
         }
     }
     return 0;
@@ -90,7 +135,7 @@ DWORD FindProcess(std::string_view exeName, DWORD except) {
 Program::~Program() {
     if (WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {
         TerminateProcess(process_.get(), 99);
-        WaitForSingleObject(process_.get(), 5000);
+        WaitForSingleObject(process_.get(), StretchedMs(5s));
     }
 }
 

@@ -6,8 +6,11 @@
 namespace installer::e2e {
 
 namespace {
-// How long a sent message may take before the program is taken to be busy.
-constexpr UINT kSendTimeout = 2000;
+// How long a sent message may take before the program is taken to be busy. Sends
+// never give up on a "hung" program (SMTO_ABORTIFHUNG): a thread that has not looked
+// at its messages for five seconds counts as hung, and a program is often that busy
+// just before it shows a box; such a send would fail at once, or drop a click.
+constexpr auto kSendTimeout = 2s;
 // A click whose handler opens a box only returns when the box closes.
 constexpr UINT kClickTimeout = 200;
 } // namespace
@@ -17,7 +20,7 @@ std::string Text(HWND window) {
         return {};
     }
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeout,
+    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, StretchedMs(kSendTimeout),
                              &length)) {
         if (!IsWindow(window)) {
             return {}; // it has just closed
@@ -29,7 +32,7 @@ std::string Text(HWND window) {
     std::vector<char> buffer(length + 1);
     DWORD_PTR copied = 0;
     SendMessageTimeoutA(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
-                        SMTO_ABORTIFHUNG, kSendTimeout, &copied);
+                        SMTO_NORMAL, StretchedMs(kSendTimeout), &copied);
     return std::string(buffer.data(), copied);
 }
 
@@ -79,7 +82,7 @@ void Press(HWND button) {
         },
         "button \"" + Text(button) + "\" to be enabled");
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, kClickTimeout, &ignored);
+    SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_NORMAL, kClickTimeout, &ignored);
 }
 
 void WaitGone(HWND window) {
@@ -94,12 +97,12 @@ void Answer(HWND box, int id) {
 
 void Type(HWND edit, std::string_view text) {
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(edit, EM_SETSEL, 0, -1, SMTO_ABORTIFHUNG, kSendTimeout, &ignored);
-    SendMessageTimeoutA(edit, WM_CHAR, VK_BACK, 0x000E0001, SMTO_ABORTIFHUNG, kSendTimeout,
+    SendMessageTimeoutA(edit, EM_SETSEL, 0, -1, SMTO_NORMAL, StretchedMs(kSendTimeout), &ignored);
+    SendMessageTimeoutA(edit, WM_CHAR, VK_BACK, 0x000E0001, SMTO_NORMAL, StretchedMs(kSendTimeout),
                         &ignored);
     for (char c : text) {
-        SendMessageTimeoutA(edit, WM_CHAR, static_cast<unsigned char>(c), 1, SMTO_ABORTIFHUNG,
-                            kSendTimeout, &ignored);
+        SendMessageTimeoutA(edit, WM_CHAR, static_cast<unsigned char>(c), 1, SMTO_NORMAL,
+                            StretchedMs(kSendTimeout), &ignored);
     }
     if (Text(edit) != text) {
         throw DriverError("typing gave \"" + Text(edit) + "\" instead of \"" + std::string(text) +

@@ -162,8 +162,8 @@ public:
     std::string Take(HWND window, std::string_view name) {
         // Let the program handle what is queued (painting included) before looking.
         DWORD_PTR ignored = 0;
-        SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
-        std::this_thread::sleep_for(300ms);
+        SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, StretchedMs(2s), &ignored);
+        Pause(300ms);
         char number[8] = {};
         std::snprintf(number, sizeof(number), "%02d-", ++count_);
         const std::string file = number + std::string(name) + ".bmp";
@@ -223,7 +223,8 @@ bool Ended(HANDLE process) {
 // The box the program waits on, or null once it has ended. `after` says what came
 // before, for the message when neither happens.
 HWND NextBoxOrEnd(DWORD id, HANDLE process, const std::string& after) {
-    const auto deadline = std::chrono::steady_clock::now() + kBoxTimeout;
+    const auto timeout = Stretched(kBoxTimeout);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
         if (Ended(process)) {
             return nullptr;
@@ -240,7 +241,7 @@ HWND NextBoxOrEnd(DWORD id, HANDLE process, const std::string& after) {
         shown += (shown.empty() ? "\"" : ", \"") + Text(hwnd) + "\"";
     }
     throw DriverError("Install.exe showed no box and did not end within " +
-                      std::to_string(kBoxTimeout.count()) + " s after " + after +
+                      std::to_string(timeout.count() / 1000) + " s after " + after +
                       "; its visible windows: " + (shown.empty() ? "none" : shown));
 }
 
@@ -504,7 +505,7 @@ void Uninstall(Shots& shots) {
     DWORD id = 0;
     WaitUntil(
         [&] {
-            id = FindProcess("Install.exe", 0);
+            id = FindProcess("Install.exe", started.dwProcessId);
             return id != 0 || Ended(batch.get());
         },
         "the uninstall command to start Install.exe", kBoxTimeout);
@@ -530,7 +531,7 @@ void Uninstall(Shots& shots) {
                 ")");
         }
         TerminateProcess(uninstaller.get(), 99);
-        WaitForSingleObject(batch.get(), 20000);
+        WaitForSingleObject(batch.get(), StretchedMs(kBoxTimeout));
         throw;
     }
     WaitUntil([&] { return Ended(batch.get()); }, "the uninstall command to end", kBoxTimeout);

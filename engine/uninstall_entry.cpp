@@ -4,6 +4,7 @@
 #include "engine/manifest.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace installer::engine {
@@ -46,8 +47,7 @@ std::string DateText(const platform::Date& date) {
     return text;
 }
 
-} // namespace
-
+// The size of the listed files found in the source folder, in KiB rounded up.
 std::uint32_t EstimatedSizeKiB(State& state) {
     std::uint64_t bytes = 0;
     WalkFiles(state.Manifest, state, [&](const FileEntry& entry) {
@@ -57,6 +57,8 @@ std::uint32_t EstimatedSizeKiB(State& state) {
     return static_cast<std::uint32_t>(
         std::min<std::uint64_t>(kib, std::numeric_limits<std::uint32_t>::max()));
 }
+
+} // namespace
 
 void WriteUninstallEntry(State& state) {
     OpenEntry entry(state);

@@ -7,7 +7,6 @@
 
 #include "engine/state.h"
 
-#include <cstdint>
 #include <string>
 
 namespace installer::engine {
@@ -18,9 +17,6 @@ namespace installer::engine {
 // date, no Modify and no Repair buttons, and the icon and publisher where the
 // manifest gives them. A refused write raises, and nothing after it is written.
 void WriteUninstallEntry(State& state);
-
-// The size of the listed files found in the source folder, in KiB rounded up.
-std::uint32_t EstimatedSizeKiB(State& state);
 
 // The installation folder the entry names; empty when there is none.
 std::string ReadInstalledFolder(State& state);

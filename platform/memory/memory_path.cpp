@@ -2,6 +2,8 @@
 
 #include "platform/memory/text_case.h"
 
+#include <algorithm>
+
 namespace installer::platform::memory {
 
 namespace {
@@ -59,6 +61,10 @@ std::optional<MemoryPath> ResolvePath(std::string_view text, const MemoryPath& c
         path = current;
     }
     path.trailingSeparator = false;
+    // One allocation for the names, however deep the path.
+    path.names.reserve(
+        path.names.size() + 1 +
+        static_cast<std::size_t>(std::count_if(text.begin(), text.end(), IsSeparator)));
 
     std::size_t at = 0;
     while (at <= text.size()) {

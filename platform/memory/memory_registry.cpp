@@ -26,7 +26,7 @@ std::vector<std::string> SplitKeyPath(std::string_view path) {
 RegistryKey* MemoryState::FindKey(RegistryRoot root, const std::vector<std::string>& names) {
     RegistryKey* key = &Root(root);
     for (const auto& name : names) {
-        const auto child = key->subkeys.find(FoldCase(name));
+        const auto child = key->subkeys.find(name);
         if (child == key->subkeys.end()) {
             return nullptr;
         }
@@ -81,7 +81,7 @@ public:
         if (!key) {
             return {};
         }
-        const auto value = key->values.find(FoldCase(name));
+        const auto value = key->values.find(name);
         if (value == key->values.end()) {
             return {};
         }

@@ -5,6 +5,7 @@
 
 #include "platform/memory/memory_path.h"
 #include "platform/memory/memory_system.h"
+#include "platform/memory/text_case.h"
 
 #include <map>
 #include <memory>
@@ -20,13 +21,14 @@ struct FileNode {
     std::string name; // as created
     bool folder = false;
     std::string content;
-    std::map<std::string, std::unique_ptr<FileNode>> children; // by folded name
+    std::map<std::string, std::unique_ptr<FileNode>, FoldedLess> children; // by folded name
 };
 
 struct RegistryKey {
-    std::string name;                                                    // as created
-    std::map<std::string, std::unique_ptr<RegistryKey>> subkeys;         // by folded name
-    std::map<std::string, std::pair<std::string, RegistryValue>> values; // by folded name
+    std::string name;                                                        // as created
+    std::map<std::string, std::unique_ptr<RegistryKey>, FoldedLess> subkeys; // by folded name
+    std::map<std::string, std::pair<std::string, RegistryValue>, FoldedLess>
+        values; // by folded name
 };
 
 // Registry key paths split into names; empty names (doubled or leading
@@ -53,9 +55,18 @@ struct MemoryState {
     std::optional<MemoryPath> Resolve(std::string_view text) const;
     // The node at `path`, or null.
     FileNode* Find(const MemoryPath& path);
+    // The file (not folder) that `text` names, or null.
+    const FileNode* FindFile(std::string_view text);
+    // Sets the current folder, which relative paths resolve against.
+    void SetCurrent(MemoryPath folder);
     // The folder at `path`, created with the folders above it where missing; null when
     // a file stands in the way or the drive does not exist.
     FileNode* MakeFolders(const MemoryPath& path);
+
+    // The last text FindFile resolved, and what it resolved to: a profile is read
+    // one value at a time, each read naming the same file.
+    std::string lastFileText;
+    std::optional<MemoryPath> lastFilePath;
 
     RegistryKey& Root(RegistryRoot root) {
         return root == RegistryRoot::CurrentUser ? currentUser : localMachine;

@@ -35,6 +35,12 @@ std::optional<MemoryPath> MemoryState::Resolve(std::string_view text) const {
     return ResolvePath(text, current);
 }
 
+void MemoryState::SetCurrent(MemoryPath folder) {
+    current = std::move(folder);
+    current.trailingSeparator = false;
+    lastFilePath.reset(); // relative texts now resolve elsewhere
+}
+
 FileNode* MemoryState::Find(const MemoryPath& path) {
     const auto drive = drives.find(path.drive);
     if (drive == drives.end()) {
@@ -45,13 +51,26 @@ FileNode* MemoryState::Find(const MemoryPath& path) {
         if (!node->folder) {
             return nullptr;
         }
-        const auto child = node->children.find(FoldCase(name));
+        const auto child = node->children.find(name);
         if (child == node->children.end()) {
             return nullptr;
         }
         node = child->second.get();
     }
     return node;
+}
+
+const FileNode* MemoryState::FindFile(std::string_view text) {
+    if (!lastFilePath || text != lastFileText) {
+        lastFilePath = Resolve(text);
+        lastFileText = text;
+    }
+    const auto& path = lastFilePath;
+    if (!path || path->trailingSeparator) {
+        return nullptr;
+    }
+    const FileNode* node = Find(*path);
+    return node && !node->folder ? node : nullptr;
 }
 
 FileNode* MemoryState::MakeFolders(const MemoryPath& path) {
@@ -109,8 +128,7 @@ void MemorySystem::SetCommandLine(std::string_view commandLine) {
 
 void MemorySystem::SetCurrentFolder(std::string path) {
     PutFolder(path);
-    state_->current = MustResolve(*state_, path);
-    state_->current.trailingSeparator = false;
+    state_->SetCurrent(MustResolve(*state_, path));
 }
 
 void MemorySystem::AddDrive(char letter) {
@@ -174,7 +192,7 @@ std::optional<RegistryValue> MemorySystem::RegistryValueOf(RegistryRoot root, st
     if (!found) {
         return std::nullopt;
     }
-    const auto value = found->values.find(FoldCase(name));
+    const auto value = found->values.find(name);
     if (value == found->values.end()) {
         return std::nullopt;
     }
@@ -245,8 +263,8 @@ std::string MemorySystem::ReadProfileString(std::string_view section, std::strin
         path = state_->windowsFolder + '\\' + path;
     }
     std::optional<std::string> value;
-    if (const auto content = FileContent(path)) {
-        value = FindProfileValue(*content, section, key);
+    if (const FileNode* node = state_->FindFile(path)) {
+        value = FindProfileValue(node->content, section, key);
     }
     if (!value) {
         // The default loses its trailing blanks, as the real function's does.
@@ -330,20 +348,15 @@ bool MemorySystem::RemoveFolder(std::string_view path) {
 }
 
 bool MemorySystem::FileExists(std::string_view path) {
-    const auto file = state_->Resolve(path);
-    if (!file || file->trailingSeparator) {
-        return false;
-    }
-    const FileNode* node = state_->Find(*file);
-    return node && !node->folder;
+    return state_->FindFile(path) != nullptr;
 }
 
 std::optional<std::uint64_t> MemorySystem::FileSize(std::string_view path) {
-    const auto content = ReadWholeFile(path);
-    if (!content) {
+    const FileNode* file = state_->FindFile(path);
+    if (!file) {
         return std::nullopt;
     }
-    return content->size();
+    return file->content.size();
 }
 
 void MemorySystem::SetToday(Date today) {
@@ -355,15 +368,11 @@ Date MemorySystem::Today() {
 }
 
 std::optional<std::string> MemorySystem::ReadWholeFile(std::string_view path) {
-    const auto file = state_->Resolve(path);
-    if (!file || file->trailingSeparator) {
+    const FileNode* file = state_->FindFile(path);
+    if (!file) {
         return std::nullopt;
     }
-    const FileNode* node = state_->Find(*file);
-    if (!node || node->folder) {
-        return std::nullopt;
-    }
-    return node->content;
+    return file->content;
 }
 
 bool MemorySystem::FolderExists(std::string_view path) {

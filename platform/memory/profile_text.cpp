@@ -28,10 +28,18 @@ std::string_view Unquote(std::string_view value) {
     return value;
 }
 
+std::string_view TrimFront(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    return text;
+}
+
 // Calls `visit(name, line)` for each key line of the first section named `section`
 // (the key's name trimmed, and the whole trimmed line) until it returns false.
 template <typename Visit>
 void VisitSectionKeys(std::string_view text, std::string_view section, Visit visit) {
+    section = Trim(section);
     bool inSection = false;
     bool sectionSeen = false;
     std::size_t at = 0;
@@ -40,12 +48,14 @@ void VisitSectionKeys(std::string_view text, std::string_view section, Visit vis
         if (end == std::string_view::npos) {
             end = text.size();
         }
-        const std::string_view line = Trim(text.substr(at, end - at));
+        // Lines outside the section are only looked at for a section's start.
+        std::string_view line = TrimFront(text.substr(at, end - at));
         at = end + 1;
 
-        if (line.empty() || line.front() == ';') {
+        if (line.empty() || line.front() == ';' || (!inSection && line.front() != '[')) {
             continue;
         }
+        line = Trim(line);
         if (line.front() == '[') {
             if (sectionSeen) {
                 return; // only the first section of that name counts
@@ -54,11 +64,11 @@ void VisitSectionKeys(std::string_view text, std::string_view section, Visit vis
             if (const auto close = name.rfind(']'); close != std::string_view::npos) {
                 name = name.substr(0, close);
             }
-            inSection = SameIgnoringAsciiCase(Trim(name), Trim(section));
+            inSection = SameIgnoringAsciiCase(Trim(name), section);
             sectionSeen = inSection;
             continue;
         }
-        if (inSection && !visit(Trim(line.substr(0, line.find('='))), line)) {
+        if (!visit(Trim(line.substr(0, line.find('='))), line)) {
             return;
         }
     }
@@ -69,8 +79,9 @@ void VisitSectionKeys(std::string_view text, std::string_view section, Visit vis
 std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
                                             std::string_view key) {
     std::optional<std::string> value;
+    key = Trim(key);
     VisitSectionKeys(text, section, [&](std::string_view name, std::string_view line) {
-        if (!SameIgnoringAsciiCase(name, Trim(key))) {
+        if (!SameIgnoringAsciiCase(name, key)) {
             return true;
         }
         // A key without "=" has no value: the default applies.

@@ -4,30 +4,44 @@
 // names: ASCII letters and the accented letters of the code
 // page ("\xE4" and "\xC4" are one letter) match without regard to case.
 
+#include <array>
 #include <string>
 #include <string_view>
 
 namespace installer::platform::memory {
 
-inline char FoldCase(char c) {
-    const auto u = static_cast<unsigned char>(c);
+constexpr unsigned char FoldedLetter(unsigned char u) {
     if (u >= 'a' && u <= 'z') {
-        return static_cast<char>(u - 0x20);
+        return static_cast<unsigned char>(u - 0x20);
     }
     // Accented small letters, except the division sign.
     if (u >= 0xE0 && u <= 0xFE && u != 0xF7) {
-        return static_cast<char>(u - 0x20);
+        return static_cast<unsigned char>(u - 0x20);
     }
     switch (u) {
     case 0x9A: // s caron
     case 0x9C: // oe
     case 0x9E: // z caron
-        return static_cast<char>(u - 0x10);
+        return static_cast<unsigned char>(u - 0x10);
     case 0xFF: // y diaeresis
-        return static_cast<char>(0x9F);
+        return 0x9F;
     default:
-        return c;
+        return u;
     }
+}
+
+// Every path and name the model looks up is folded letter by letter: a table
+// keeps that to one load per letter.
+inline constexpr auto kFoldedLetters = [] {
+    std::array<unsigned char, 256> table{};
+    for (unsigned u = 0; u < table.size(); ++u) {
+        table[u] = FoldedLetter(static_cast<unsigned char>(u));
+    }
+    return table;
+}();
+
+inline char FoldCase(char c) {
+    return static_cast<char>(kFoldedLetters[static_cast<unsigned char>(c)]);
 }
 
 inline std::string FoldCase(std::string_view text) {
@@ -49,6 +63,23 @@ inline bool SameIgnoringCase(std::string_view a, std::string_view b) {
     }
     return true;
 }
+
+// Orders names as their folded forms order, without making those forms: maps keyed
+// by folded names find a name in any case, and a look-up allocates nothing.
+struct FoldedLess {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const {
+        const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+        for (std::size_t i = 0; i < common; ++i) {
+            const auto x = kFoldedLetters[static_cast<unsigned char>(a[i])];
+            const auto y = kFoldedLetters[static_cast<unsigned char>(b[i])];
+            if (x != y) {
+                return x < y;
+            }
+        }
+        return a.size() < b.size();
+    }
+};
 
 // Profile (.ini) sections and keys fold ASCII letters only: "\xE4" and "\xC4" differ.
 inline bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {

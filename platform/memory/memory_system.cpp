@@ -258,12 +258,11 @@ std::unique_ptr<Registry> MemorySystem::CreateRegistry() {
 
 std::string MemorySystem::ReadProfileString(std::string_view section, std::string_view key,
                                             std::string_view fallback, std::string_view file) {
-    std::string path(file);
-    if (file.find_first_of("\\/") == std::string_view::npos) {
-        path = state_->windowsFolder + '\\' + path;
-    }
+    // A bare file name is the file in the Windows folder.
+    const bool bare = file.find_first_of("\\/") == std::string_view::npos;
+    const std::string inWindows = bare ? state_->windowsFolder + '\\' + std::string(file) : "";
     std::optional<std::string> value;
-    if (const FileNode* node = state_->FindFile(path)) {
+    if (const FileNode* node = state_->FindFile(bare ? std::string_view(inWindows) : file)) {
         value = FindProfileValue(node->content, section, key);
     }
     if (!value) {

@@ -254,7 +254,7 @@ def background():
             elif d == 3:
                 fixed[y][x] = IDX["teal1"]
 
-    idx = T.dither(rgb, PALETTE)
+    idx = T.checker(rgb, PALETTE)
     for y in range(H):
         for x in range(W):
             if not mask[y][x]:

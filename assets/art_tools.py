@@ -219,50 +219,37 @@ def nearest(palette, c):
     return best
 
 
-BAYER8 = [
-    [0, 32, 8, 40, 2, 34, 10, 42],
-    [48, 16, 56, 24, 50, 18, 58, 26],
-    [12, 44, 4, 36, 14, 46, 6, 38],
-    [60, 28, 52, 20, 62, 30, 54, 22],
-    [3, 35, 11, 43, 1, 33, 9, 41],
-    [51, 19, 59, 27, 49, 17, 57, 25],
-    [15, 47, 7, 39, 13, 45, 5, 37],
-    [63, 31, 55, 23, 61, 29, 53, 21],
-]
+def checker(rgb, palette):
+    """Each pixel gets the nearest palette colour or, where the even mix of two
+    colours comes nearer, those two in a checkerboard.  Gradients become a few flat
+    bands with a half-tone step between them: a row then holds few runs (an
+    alternating pair is one run in RLE4), so the picture stays small, where an
+    ordered dither's patterns cost nearly a byte per pixel pair."""
+    cache = {}
 
+    def clamp(v):
+        return min(255, max(0, v))
 
-def dither(rgb, palette, plan_size=16):
-    """Ordered (pattern) dithering onto a fixed palette: each colour gets a
-    plan of palette entries whose mean approximates it, and the Bayer matrix
-    picks one per pixel.  Gives calm, repeatable textures instead of the
-    crawling noise of error diffusion."""
-    plans = {}
-
-    def plan(c):
-        err = (0.0, 0.0, 0.0)
-        cands = []
-        for _ in range(plan_size):
-            t = (min(255.0, max(0.0, c[0] + err[0])),
-                 min(255.0, max(0.0, c[1] + err[1])),
-                 min(255.0, max(0.0, c[2] + err[2])))
-            i = nearest(palette, t)
-            cands.append(i)
-            p = palette[i]
-            err = (err[0] + c[0] - p[0], err[1] + c[1] - p[1], err[2] + c[2] - p[2])
-        cands.sort(key=lambda i: (299 * palette[i][0] + 587 * palette[i][1] + 114 * palette[i][2], i))
-        return cands
+    def choose(c):
+        a = nearest(palette, c)
+        pa = palette[a]
+        b = nearest(palette, tuple(clamp(2 * c[i] - pa[i]) for i in range(3)))
+        if b != a:
+            pb = palette[b]
+            half = tuple((pa[i] + pb[i]) / 2 for i in range(3))
+            if _dist2(c, half) < _dist2(c, pa):
+                return (a, b)
+        return (a, a)
 
     out = []
     for y, row in enumerate(rgb):
         orow = []
-        brow = BAYER8[y & 7]
         for x, c in enumerate(row):
             key = (int(round(c[0])), int(round(c[1])), int(round(c[2])))
-            p = plans.get(key)
-            if p is None:
-                p = plan(key)
-                plans[key] = p
-            orow.append(p[brow[x & 7] * plan_size // 64])
+            pair = cache.get(key)
+            if pair is None:
+                pair = cache[key] = choose(key)
+            orow.append(pair[(x + y) & 1])
         out.append(orow)
     return out
 
@@ -343,7 +330,7 @@ def rle4_row(row):
 
 def bmp4_rle(indices, palette):
     """A 4-bit, run-length encoded (BI_RLE4), bottom-up Windows bitmap: pictures with
-    large plain or evenly dithered areas shrink to a fraction, and GDI draws it as is."""
+    large plain or checkerboard areas shrink to a fraction, and GDI draws it as is."""
     h = len(indices)
     w = len(indices[0])
     assert len(palette) <= 16

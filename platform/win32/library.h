@@ -19,6 +19,8 @@ public:
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
 
+    const std::string& Name() const { return name_; }
+
     // The function `name` as `Function`, which must be its exact pointer type with its
     // calling convention: take it from the declaration, decltype(&::Name). Raises when
     // the DLL has no such function.

@@ -34,11 +34,12 @@ Application::~Application() {
 }
 
 const platform::win32::Library& Application::SystemLibrary(std::string_view name) {
-    auto loaded = libraries_.find(name);
-    if (loaded == libraries_.end()) {
-        loaded = libraries_.try_emplace(std::string(name), name).first;
+    for (const platform::win32::Library& loaded : libraries_) {
+        if (loaded.Name() == name) {
+            return loaded;
+        }
     }
-    return loaded->second;
+    return libraries_.emplace_front(name);
 }
 
 void Application::UseCommonControls(DWORD classes) {

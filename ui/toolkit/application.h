@@ -12,7 +12,7 @@
 
 #include <windows.h>
 
-#include <map>
+#include <forward_list>
 #include <string>
 #include <string_view>
 
@@ -82,7 +82,7 @@ private:
     platform::win32::UniqueFont font_;
     ApplicationWindow window_;
     Form* mainForm_ = nullptr;
-    std::map<std::string, platform::win32::Library, std::less<>> libraries_;
+    std::forward_list<platform::win32::Library> libraries_;
     bool terminated_ = false;
     int exitCode_ = 0;
 };

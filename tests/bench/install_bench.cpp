@@ -4,11 +4,12 @@
 // CopyFileA loop over the same files, the uninstall run, and the longest time the
 // main window went without handling a message while it installed.
 //
-//   install_bench INSTALL_EXE STARTUP_FLOOR_EXE [RUNS] [startup-only]
+//   install_bench INSTALL_EXE STARTUP_FLOOR_EXE [RUNS] [startup-only] [other=EXE]
 //
 // Start-up is broken down against the floor program's steps (startup_floor.cpp),
 // each measured in the same run. Prints tables of medians with their spread (lowest
-// and highest run); "startup-only" leaves out the install and uninstall figures.
+// and highest run); "startup-only" leaves out the install and uninstall figures,
+// "other=EXE" measures another build's start-up in the same runs.
 
 #include "tests/e2e/driver/driver.h"
 #include "platform/win32/unique_handle.h"
@@ -166,13 +167,17 @@ std::vector<std::string> Modules(HANDLE process) {
     return names;
 }
 
+// The program before may still be ending in the wine server: each start is timed
+// from quiet.
+void Settle() {
+    Sleep(200);
+}
+
 // Starts a program without waiting until it first waits for input, as the driver's
 // Program does: the installer waits for input first in the licence window's loop,
 // and its main window shows before that. No argument here holds a space or quote.
 Program Launch(const std::string& exe, const std::vector<std::string>& arguments,
                const std::string& folder) {
-    // The program before may still be ending in the wine server: start from quiet.
-    Sleep(200);
     std::string commandLine = "\"" + exe + "\"";
     for (const std::string& argument : arguments) {
         commandLine += " \"" + argument + "\"";
@@ -198,9 +203,10 @@ struct Start {
 
 // Polls every millisecond: start-up times are short. Notes when the main window
 // shows on the way to the licence window.
-Start StartInstaller(const std::string& package) {
+Start StartInstaller(const std::string& package, const char* exeName = "Install.exe") {
+    Settle();
     const auto started = Clock::now();
-    Program program = Launch(package + "Install.exe", {}, package);
+    Program program = Launch(package + exeName, {}, package);
     Start figures;
     const auto deadline = started + std::chrono::seconds(30);
     for (;;) {
@@ -229,6 +235,7 @@ Start StartInstaller(const std::string& package) {
 // The floor program with these steps, to its window "Floor" (or to its end, when it
 // only starts and ends).
 Start StartFloor(const std::string& floor, const std::vector<std::string>& steps) {
+    Settle();
     const auto started = Clock::now();
     Program program = Launch(floor, steps, "");
     Start figures;
@@ -363,8 +370,13 @@ void PrintModules(const char* what, const std::vector<std::string>& modules) {
     std::printf("\n");
 }
 
+// Another build of the program, measured in the same runs (to judge a change on a
+// busy machine); it lies in the package beside Install.exe and reads the same files.
+constexpr char kOtherBuild[] = "Vergleich.exe";
+
 // The start-up break-down: every floor step with what it adds, next to the installer.
-void StartUpFigures(const std::string& package, const std::string& floor, int runs) {
+void StartUpFigures(const std::string& package, const std::string& floor, int runs,
+                    bool withOther) {
     const std::vector<Step> ladder = Ladder(package + "Lizenz.txt");
     const std::vector<std::string> maximisedFloor = {"window", kNeededDlls, "com", "maximised"};
     // Beside the ladder: what the DLLs cost that the folder chooser and the shortcuts
@@ -381,7 +393,7 @@ void StartUpFigures(const std::string& package, const std::string& floor, int ru
     StartFloor(floor, maximisedFloor);
 
     std::vector<Series> times(ladder.size()), peaks(ladder.size());
-    Series licence, main, peak, maximisedPeak, laterTime, laterPeak;
+    Series licence, main, peak, maximisedPeak, laterTime, laterPeak, otherLicence, otherPeak;
     for (int i = 0; i < runs; ++i) {
         for (std::size_t s = 0; s < ladder.size(); ++s) {
             const Start figures = StartFloor(floor, ladder[s].arguments);
@@ -392,6 +404,11 @@ void StartUpFigures(const std::string& package, const std::string& floor, int ru
         const Start later = StartFloor(floor, laterDlls);
         laterTime.values.push_back(later.milliseconds);
         laterPeak.values.push_back(later.peakKb);
+        if (withOther) {
+            const Start other = StartInstaller(package, kOtherBuild);
+            otherLicence.values.push_back(other.milliseconds);
+            otherPeak.values.push_back(other.peakKb);
+        }
         const Start installer = StartInstaller(package);
         licence.values.push_back(installer.milliseconds);
         main.values.push_back(installer.mainMilliseconds);
@@ -439,6 +456,12 @@ void StartUpFigures(const std::string& package, const std::string& floor, int ru
                 "after %.0f ms (%.0f - %.0f), peak working set %.0f KB (%.0f - %.0f)\n",
                 main.Median(), main.Min(), main.Max(), licence.Median(), licence.Min(),
                 licence.Max(), peak.Median(), peak.Min(), peak.Max());
+    if (withOther) {
+        std::printf("other build (%s): licence window after %.0f ms (%.0f - %.0f), peak working "
+                    "set %.0f KB (%.0f - %.0f)\n",
+                    kOtherBuild, otherLicence.Median(), otherLicence.Min(), otherLicence.Max(),
+                    otherPeak.Median(), otherPeak.Min(), otherPeak.Max());
+    }
     std::printf("bare maximised window with the DLLs start-up needs and COM: %.0f KB "
                 "(%.0f - %.0f)\n\n",
                 maximisedPeak.Median(), maximisedPeak.Min(), maximisedPeak.Max());
@@ -469,13 +492,25 @@ void StartUpFigures(const std::string& package, const std::string& floor, int ru
 int Run(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: install_bench INSTALL_EXE STARTUP_FLOOR_EXE [RUNS] "
-                             "[startup-only]\n");
+                             "[startup-only] [other=EXE]\n");
         return 2;
     }
     const int runs = argc > 3 ? std::max(5, std::atoi(argv[3])) : 7;
-    const bool startUpOnly = argc > 4 && std::string(argv[4]) == "startup-only";
+    bool startUpOnly = false;
+    std::string other;
+    for (int i = 4; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "startup-only") {
+            startUpOnly = true;
+        } else if (argument.rfind("other=", 0) == 0) {
+            other = argument.substr(6);
+        }
+    }
     const std::string package = LayOutPackage(argv[1]);
-    StartUpFigures(package, argv[2], runs);
+    if (!other.empty() && !CopyFileA(other.c_str(), (package + kOtherBuild).c_str(), FALSE)) {
+        throw DriverError("cannot copy " + other);
+    }
+    StartUpFigures(package, argv[2], runs, !other.empty());
     if (startUpOnly) {
         return 0;
     }

@@ -473,19 +473,34 @@ void StartUpFigures(const std::string& package, const std::string& floor, int ru
     PrintModules("of these, not loaded by the window with what start-up needs", beyond);
     std::printf("\n");
 
-    std::printf("| %-52s | %12s | %-21s |\n", "ratio", "figure", "goal");
-    std::printf("|%s|%s|%s|\n", std::string(54, '-').c_str(), std::string(14, '-').c_str(),
-                std::string(23, '-').c_str());
-    PrintRatio("start -> licence / window with needed DLLs and COM",
-               licence.Median() / times[kTimeFloor].Median(), 1.05);
-    PrintRatio("peak working set / maximised window, same DLLs",
-               peak.Median() / maximisedPeak.Median(), 1.05);
-    PrintRatio("start -> licence / empty window", licence.Median() / times[1].Median(), 1.5);
-    PrintRatio("peak working set / empty window", peak.Median() / peaks[1].Median(), 1.15);
-    std::printf("| %-52s | %12.2f | %-21s |\n", "start -> licence / all floor steps",
-                licence.Median() / times[kLicenceStep].Median(), "(what our code adds)");
-    std::printf("| %-52s | %12.2f | %-21s |\n", "peak working set / all floor steps",
-                peak.Median() / peaks[kLicenceStep].Median(), "(what our code adds)");
+    // Goals are judged on the medians; on a busy machine the lowest runs show what
+    // the programs cost without waiting for a core.
+    std::printf("| %-52s | %7s | %6s | %-18s |\n", "ratio", "medians", "lowest", "goal");
+    std::printf("|%s|%s|%s|%s|\n", std::string(54, '-').c_str(), std::string(9, '-').c_str(),
+                std::string(8, '-').c_str(), std::string(20, '-').c_str());
+    const auto ratio = [](const char* what, const Series& ours, const Series& floor, double goal) {
+        const double median = ours.Median() / floor.Median();
+        char judged[32] = "(what our code adds)";
+        if (goal > 0) {
+            std::snprintf(judged, sizeof judged, "<= %.2f: %s", goal,
+                          median <= goal ? "met" : "NOT met");
+        }
+        std::printf("| %-52s | %7.2f | %6.2f | %-18s |\n", what, median, ours.Min() / floor.Min(),
+                    judged);
+    };
+    ratio("start -> licence / window with needed DLLs and COM", licence, times[kTimeFloor], 1.05);
+    ratio("peak working set / maximised window, same DLLs", peak, maximisedPeak, 1.05);
+    ratio("start -> licence / empty window", licence, times[1], 1.5);
+    ratio("peak working set / empty window", peak, peaks[1], 1.15);
+    ratio("start -> licence / all floor steps", licence, times[kLicenceStep], 0);
+    ratio("peak working set / all floor steps", peak, peaks[kLicenceStep], 0);
+    if (withOther) {
+        std::printf("| %-52s | %7.2f | %6.2f | %-18s |\n", "start -> licence, this build / other",
+                    licence.Median() / otherLicence.Median(), licence.Min() / otherLicence.Min(),
+                    "");
+        std::printf("| %-52s | %7.2f | %6.2f | %-18s |\n", "peak working set, this build / other",
+                    peak.Median() / otherPeak.Median(), peak.Min() / otherPeak.Min(), "");
+    }
     std::printf("\n");
 }
 

@@ -68,19 +68,21 @@ Steps Parse(int argc, char** argv) {
     return steps;
 }
 
-HBITMAP picture = nullptr;
+// The picture's resource, painted straight from the program's image: the least
+// memory a picture can take.
+const BITMAPINFO* picture = nullptr;
+const BYTE* pictureBits = nullptr;
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT:
-        if (picture != nullptr) {
+        if (picture != nullptr && GetParent(hwnd) == nullptr &&
+            GetWindow(hwnd, GW_OWNER) == nullptr) {
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(hwnd, &paint);
-            HDC memory = CreateCompatibleDC(dc);
-            HGDIOBJ old = SelectObject(memory, picture);
-            BitBlt(dc, 0, 0, 423, 356, memory, 0, 0, SRCCOPY);
-            SelectObject(memory, old);
-            DeleteDC(memory);
+            const LONG height = picture->bmiHeader.biHeight;
+            SetDIBitsToDevice(dc, 0, 0, picture->bmiHeader.biWidth, height, 0, 0, 0, height,
+                              pictureBits, picture, DIB_RGB_COLORS);
             EndPaint(hwnd, &paint);
             return 0;
         }
@@ -183,8 +185,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     HWND main = nullptr;
     if (steps.picture) {
-        picture = static_cast<HBITMAP>(
-            LoadImageA(instance, MAKEINTRESOURCEA(kFloorPicture), IMAGE_BITMAP, 0, 0, 0));
+        if (HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(kFloorPicture), RT_BITMAP)) {
+            picture = static_cast<const BITMAPINFO*>(LockResource(LoadResource(instance, found)));
+            const DWORD colours = picture->bmiHeader.biClrUsed != 0
+                                      ? picture->bmiHeader.biClrUsed
+                                      : 1u << picture->bmiHeader.biBitCount;
+            pictureBits = reinterpret_cast<const BYTE*>(picture) + picture->bmiHeader.biSize +
+                          colours * sizeof(RGBQUAD);
+        }
         main = CreateWindowA("FloorWindow", steps.maximised ? "FloorMain" : "Floor", WS_POPUP,
                              (GetSystemMetrics(SM_CXSCREEN) - 423) / 2,
                              (GetSystemMetrics(SM_CYSCREEN) - 356) / 2, 423, 356, nullptr, nullptr,

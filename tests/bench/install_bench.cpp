@@ -121,12 +121,25 @@ void Prime(const std::string& package) {
     }
 }
 
+// A window's caption as the system keeps it. Unlike reading it with WM_GETTEXT, this
+// sends the program nothing: a program still busy starting up would hold the
+// reader up, and would have to answer in the middle of its start-up.
+std::string Caption(HWND window) {
+    wchar_t wide[128] = {};
+    const int length = InternalGetWindowText(window, wide, 128);
+    std::string caption;
+    for (int i = 0; i < length; ++i) {
+        caption += static_cast<char>(wide[i] < 0x80 ? wide[i] : '?'); // the captions are ASCII
+    }
+    return caption;
+}
+
 // Polls every millisecond: start-up times are short.
 HWND WaitVisible(const Program& program, std::string_view caption) {
     const auto deadline = Clock::now() + std::chrono::seconds(30);
     while (Clock::now() < deadline) {
         for (HWND window : program.Windows()) {
-            if (Text(window) == caption) {
+            if (Caption(window) == caption) {
                 return window;
             }
         }
@@ -176,7 +189,14 @@ void Settle() {
 // Starts a program without waiting until it first waits for input, as the driver's
 // Program does: the installer waits for input first in the licence window's loop,
 // and its main window shows before that. No argument here holds a space or quote.
-Program Launch(const std::string& exe, const std::vector<std::string>& arguments,
+struct Launched {
+    // The handle CreateProcess gives, with every right: waiting for input idle and
+    // reading the memory figures need more than the driver's program opens with.
+    installer::platform::win32::UniqueKernelHandle process;
+    Program program;
+};
+
+Launched Launch(const std::string& exe, const std::vector<std::string>& arguments,
                const std::string& folder) {
     std::string commandLine = "\"" + exe + "\"";
     for (const std::string& argument : arguments) {
@@ -190,8 +210,17 @@ Program Launch(const std::string& exe, const std::vector<std::string>& arguments
         throw DriverError("cannot start " + commandLine);
     }
     CloseHandle(started.hThread);
-    const installer::platform::win32::UniqueKernelHandle process(started.hProcess);
-    return Program(started.dwProcessId);
+    return {installer::platform::win32::UniqueKernelHandle(started.hProcess),
+            Program(started.dwProcessId)};
+}
+
+// A window counts as on the screen once its program has painted it: when the program
+// first waits for input with nothing left to handle (painting comes before that).
+// Until then its window surface may not even exist.
+void WaitPainted(const Launched& launched) {
+    if (WaitForInputIdle(launched.process.get(), 30000) != 0) {
+        throw DriverError("the program never waited for input");
+    }
 }
 
 struct Start {
@@ -206,7 +235,8 @@ struct Start {
 Start StartInstaller(const std::string& package, const char* exeName = "Install.exe") {
     Settle();
     const auto started = Clock::now();
-    Program program = Launch(package + exeName, {}, package);
+    Launched launched = Launch(package + exeName, {}, package);
+    Program& program = launched.program;
     Start figures;
     const auto deadline = started + std::chrono::seconds(30);
     for (;;) {
@@ -215,7 +245,7 @@ Start StartInstaller(const std::string& package, const char* exeName = "Install.
         }
         bool licence = false;
         for (HWND window : program.Windows()) {
-            const std::string caption = Text(window);
+            const std::string caption = Caption(window);
             if (caption == kMainCaption && figures.mainMilliseconds == 0) {
                 figures.mainMilliseconds = Milliseconds(Clock::now() - started);
             }
@@ -226,9 +256,10 @@ Start StartInstaller(const std::string& package, const char* exeName = "Install.
         }
         Sleep(1);
     }
+    WaitPainted(launched);
     figures.milliseconds = Milliseconds(Clock::now() - started);
-    figures.peakKb = PeakWorkingSetKb(program.Process());
-    figures.modules = Modules(program.Process());
+    figures.peakKb = PeakWorkingSetKb(launched.process.get());
+    figures.modules = Modules(launched.process.get());
     return figures;
 }
 
@@ -237,18 +268,20 @@ Start StartInstaller(const std::string& package, const char* exeName = "Install.
 Start StartFloor(const std::string& floor, const std::vector<std::string>& steps) {
     Settle();
     const auto started = Clock::now();
-    Program program = Launch(floor, steps, "");
+    Launched launched = Launch(floor, steps, "");
+    Program& program = launched.program;
     Start figures;
     if (steps.size() == 1 && steps[0] == "exit") {
         program.WaitExit();
         figures.milliseconds = Milliseconds(Clock::now() - started);
-        figures.peakKb = PeakWorkingSetKb(program.Process());
+        figures.peakKb = PeakWorkingSetKb(launched.process.get());
         return figures;
     }
     HWND window = WaitVisible(program, "Floor");
+    WaitPainted(launched);
     figures.milliseconds = Milliseconds(Clock::now() - started);
-    figures.peakKb = PeakWorkingSetKb(program.Process());
-    figures.modules = Modules(program.Process());
+    figures.peakKb = PeakWorkingSetKb(launched.process.get());
+    figures.modules = Modules(launched.process.get());
     PostMessageA(window, WM_CLOSE, 0, 0);
     program.WaitExit();
     return figures;

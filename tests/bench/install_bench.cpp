@@ -197,7 +197,7 @@ struct Launched {
 };
 
 Launched Launch(const std::string& exe, const std::vector<std::string>& arguments,
-               const std::string& folder) {
+                const std::string& folder) {
     std::string commandLine = "\"" + exe + "\"";
     for (const std::string& argument : arguments) {
         commandLine += " \"" + argument + "\"";
@@ -387,13 +387,15 @@ std::vector<Step> Ladder(const std::string& licenceFile) {
         {"+ picture and outline (main window)", {"window", kNeededDlls, "com", "fonts", "picture"}},
         {"+ a maximised second window",
          {"window", kNeededDlls, "com", "fonts", "picture", "maximised"}},
+        {"+ a scroll area with both scroll bars",
+         {"window", kNeededDlls, "com", "fonts", "picture", "maximised", "scrolled"}},
         {"+ the licence text in a text box",
-         {"window", kNeededDlls, "com", "fonts", "picture", "maximised", text}},
+         {"window", kNeededDlls, "com", "fonts", "picture", "maximised", "scrolled", text}},
     };
 }
 constexpr std::size_t kTimeFloor = 3;   // the window with what start-up needs and COM
 constexpr std::size_t kMainStep = 5;    // where the installer shows its main window
-constexpr std::size_t kLicenceStep = 7; // where it shows its licence window
+constexpr std::size_t kLicenceStep = 8; // where it shows its licence window
 
 void PrintModules(const char* what, const std::vector<std::string>& modules) {
     std::printf("%s (%zu):", what, modules.size());

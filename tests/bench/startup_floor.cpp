@@ -4,7 +4,7 @@
 // each thing the licence window needs costs by itself.
 //
 //   startup_floor [exit] [window] [dlls=A,B,...] [com] [fonts] [picture] [maximised]
-//                 [text=FILE]
+//                 [scrolled] [text=FILE]
 //
 //   exit       returns at once: the cost of starting a process and ending it
 //   window     an empty 400 x 300 window
@@ -14,7 +14,9 @@
 //   picture    the window becomes the main window's size, with its picture and outline
 //   maximised  "Floor" is a second tool window, opened maximised (the only one
 //              without "picture")
-//   text=FILE  a text box in "Floor" with the text of FILE
+//   scrolled   "Floor" is filled with a scrolling area with both scroll bars, as the
+//              licence window is
+//   text=FILE  a text box in "Floor" (in its scrolling area) with the text of FILE
 
 #include "floor_resources.h"
 
@@ -33,6 +35,7 @@ struct Steps {
     bool fonts = false;
     bool picture = false;
     bool maximised = false;
+    bool scrolled = false;
     std::vector<std::string> dlls;
     std::string textFile;
 };
@@ -49,6 +52,8 @@ Steps Parse(int argc, char** argv) {
             steps.fonts = true;
         } else if (argument == "picture") {
             steps.picture = true;
+        } else if (argument == "scrolled") {
+            steps.scrolled = true;
         } else if (argument == "maximised") {
             steps.maximised = true;
         } else if (argument.rfind("dlls=", 0) == 0) {
@@ -210,10 +215,22 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         shown = CreateWindowA("FloorWindow", "Floor", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                               CW_USEDEFAULT, 400, 300, nullptr, nullptr, instance, nullptr);
     }
+    HWND surface = shown;
+    if (steps.scrolled) {
+        RECT client{};
+        GetClientRect(shown, &client);
+        surface =
+            CreateWindowA("FloorWindow", "", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0,
+                          client.right, client.bottom, shown, nullptr, instance, nullptr);
+        SCROLLINFO range{sizeof(range), SIF_RANGE | SIF_PAGE, 0, 353, 200, 0, 0};
+        SetScrollInfo(surface, SB_HORZ, &range, TRUE);
+        range.nMax = 1363;
+        SetScrollInfo(surface, SB_VERT, &range, TRUE);
+    }
     if (!steps.textFile.empty()) {
         const std::string text = ReadText(steps.textFile);
         CreateWindowA("EDIT", text.c_str(), WS_CHILD | WS_VISIBLE | ES_MULTILINE, 2, 3, 373, 1318,
-                      shown, nullptr, instance, nullptr);
+                      surface, nullptr, instance, nullptr);
     }
     ShowWindow(shown, steps.maximised ? SW_SHOWMAXIMIZED : SW_SHOW);
     MSG message;

@@ -163,6 +163,12 @@ inline constexpr std::string_view kCommonControlsFailed =
     "Die Standardsteuerelemente konnten nicht geladen werden";
 inline constexpr std::string_view kWindowNotCreated =
     "Ein Fenster der Klasse %s konnte nicht erzeugt werden";
+// A system DLL loaded when first needed ("%s" its name), or a function of it ("%s"
+// the function, then the DLL).
+inline constexpr std::string_view kLibraryNotLoaded =
+    "Die Systembibliothek %s konnte nicht geladen werden";
+inline constexpr std::string_view kFunctionNotFound =
+    "Die Funktion %s fehlt in der Systembibliothek %s";
 
 // Replaces the first "%s" of a template with a value.
 inline std::string Format(std::string_view pattern, std::string_view value) {

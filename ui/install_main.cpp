@@ -173,8 +173,7 @@ void TInstallForm::CreateControls() {
                                          &Label2, &Button1, &BitBtn1, &BitBtn2}) {
         pointing->SetCursor(hand);
     }
-    tooltips_.Create(form);
-    tooltips_.Add(Edit1.Handle(), texts::kStoredPath);
+    SetTip(Edit1.Handle(), texts::kStoredPath);
 
     // The start-menu box cannot be clicked itself, but its label still inverts it.
     Label4.onClicked = [this] { CheckBox1.SetChecked(!CheckBox1.Checked()); };

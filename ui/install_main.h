@@ -12,7 +12,6 @@
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/glyph_button.h"
 #include "ui/toolkit/shaped_picture.h"
-#include "ui/toolkit/tooltip.h"
 
 namespace installer::ui {
 
@@ -59,7 +58,6 @@ private:
 
     engine::State& state_;
     TFolderForm* folderForm_ = nullptr;
-    Tooltips tooltips_;
     platform::win32::UniqueFont formFont_;
     platform::win32::UniqueFont productFont_;
     platform::win32::UniqueFont copyrightFont_;

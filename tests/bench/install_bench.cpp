@@ -1,23 +1,29 @@
 // Figures for the whole program under Wine, each next to the bare limit measured in
-// the same run: start-up and peak working set against a plain window program of
-// ours, the install run against a plain CopyFileA loop over the same files, the
-// uninstall run, and the longest time the main window went without handling a
-// message while it installed.
+// the same run: start-up and peak working set against floor programs of ours that
+// do one step of start-up after the other, the install run against a plain
+// CopyFileA loop over the same files, the uninstall run, and the longest time the
+// main window went without handling a message while it installed.
 //
-//   install_bench INSTALL_EXE BARE_WINDOW_EXE BARE_WINDOW_WITH_DLLS_EXE [RUNS]
+//   install_bench INSTALL_EXE STARTUP_FLOOR_EXE [RUNS] [startup-only] [other=EXE]
 //
-// Prints a table of medians with their spread (lowest and highest run).
+// Start-up is broken down against the floor program's steps (startup_floor.cpp),
+// each measured in the same run. Prints tables of medians with their spread (lowest
+// and highest run); "startup-only" leaves out the install and uninstall figures,
+// "other=EXE" measures another build's start-up in the same runs.
 
 #include "tests/e2e/driver/driver.h"
+#include "platform/win32/unique_handle.h"
 #include "ui/control_ids.h"
 
 #include <psapi.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -115,30 +121,31 @@ void Prime(const std::string& package) {
     }
 }
 
+// A window's caption as the system keeps it. Unlike reading it with WM_GETTEXT, this
+// sends the program nothing: a program still busy starting up would hold the
+// reader up, and would have to answer in the middle of its start-up.
+std::string Caption(HWND window) {
+    wchar_t wide[128] = {};
+    const int length = InternalGetWindowText(window, wide, 128);
+    std::string caption;
+    for (int i = 0; i < length; ++i) {
+        caption += static_cast<char>(wide[i] < 0x80 ? wide[i] : '?'); // the captions are ASCII
+    }
+    return caption;
+}
+
 // Polls every millisecond: start-up times are short.
 HWND WaitVisible(const Program& program, std::string_view caption) {
     const auto deadline = Clock::now() + std::chrono::seconds(30);
     while (Clock::now() < deadline) {
         for (HWND window : program.Windows()) {
-            if (Text(window) == caption) {
+            if (Caption(window) == caption) {
                 return window;
             }
         }
         Sleep(1);
     }
     throw DriverError("no window \"" + std::string(caption) + "\"");
-}
-
-HWND WaitFirstVisible(const Program& program) {
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < deadline) {
-        const auto windows = program.Windows();
-        if (!windows.empty()) {
-            return windows.front();
-        }
-        Sleep(1);
-    }
-    throw DriverError("no window");
 }
 
 double PeakWorkingSetKb(HANDLE process) {
@@ -148,23 +155,133 @@ double PeakWorkingSetKb(HANDLE process) {
     return static_cast<double>(memory.PeakWorkingSetSize) / 1024.0;
 }
 
-struct Start {
-    double milliseconds;
-    double peakKb;
-};
-
-Start StartInstaller(const std::string& package) {
-    const auto started = Clock::now();
-    Program program(package + "Install.exe", {}, package);
-    WaitVisible(program, kLicenceCaption);
-    return {Milliseconds(Clock::now() - started), PeakWorkingSetKb(program.Process())};
+// The base names of the modules loaded in `process`, in lower case and sorted.
+std::vector<std::string> Modules(HANDLE process) {
+    std::vector<HMODULE> modules(512);
+    DWORD needed = 0;
+    if (!EnumProcessModulesEx(process, modules.data(),
+                              static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &needed,
+                              LIST_MODULES_ALL)) {
+        return {};
+    }
+    modules.resize(std::min<std::size_t>(modules.size(), needed / sizeof(HMODULE)));
+    std::vector<std::string> names;
+    for (HMODULE module : modules) {
+        char name[MAX_PATH] = {};
+        if (GetModuleBaseNameA(process, module, name, MAX_PATH) > 0) {
+            std::string lower = name;
+            for (char& c : lower) {
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+            names.push_back(lower);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
-Start StartBare(const std::string& bare) {
+// The program before may still be ending in the wine server: each start is timed
+// from quiet.
+void Settle() {
+    Sleep(200);
+}
+
+// Starts a program without waiting until it first waits for input, as the driver's
+// Program does: the installer waits for input first in the licence window's loop,
+// and its main window shows before that. No argument here holds a space or quote.
+struct Launched {
+    // The handle CreateProcess gives, with every right: waiting for input idle and
+    // reading the memory figures need more than the driver's program opens with.
+    installer::platform::win32::UniqueKernelHandle process;
+    Program program;
+};
+
+Launched Launch(const std::string& exe, const std::vector<std::string>& arguments,
+                const std::string& folder) {
+    std::string commandLine = "\"" + exe + "\"";
+    for (const std::string& argument : arguments) {
+        commandLine += " \"" + argument + "\"";
+    }
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &started)) {
+        throw DriverError("cannot start " + commandLine);
+    }
+    CloseHandle(started.hThread);
+    return {installer::platform::win32::UniqueKernelHandle(started.hProcess),
+            Program(started.dwProcessId)};
+}
+
+// A window counts as on the screen once its program has painted it: when the program
+// first waits for input with nothing left to handle (painting comes before that).
+// Until then its window surface may not even exist.
+void WaitPainted(const Launched& launched) {
+    if (WaitForInputIdle(launched.process.get(), 30000) != 0) {
+        throw DriverError("the program never waited for input");
+    }
+}
+
+struct Start {
+    double milliseconds = 0;
+    double peakKb = 0;
+    double mainMilliseconds = 0; // the installer's main window, the first it shows
+    std::vector<std::string> modules;
+};
+
+// Polls every millisecond: start-up times are short. Notes when the main window
+// shows on the way to the licence window.
+Start StartInstaller(const std::string& package, const char* exeName = "Install.exe") {
+    Settle();
     const auto started = Clock::now();
-    Program program(bare, {}, "");
-    HWND window = WaitFirstVisible(program);
-    const Start figures{Milliseconds(Clock::now() - started), PeakWorkingSetKb(program.Process())};
+    Launched launched = Launch(package + exeName, {}, package);
+    Program& program = launched.program;
+    Start figures;
+    const auto deadline = started + std::chrono::seconds(30);
+    for (;;) {
+        if (Clock::now() > deadline) {
+            throw DriverError("no licence window");
+        }
+        bool licence = false;
+        for (HWND window : program.Windows()) {
+            const std::string caption = Caption(window);
+            if (caption == kMainCaption && figures.mainMilliseconds == 0) {
+                figures.mainMilliseconds = Milliseconds(Clock::now() - started);
+            }
+            licence = licence || caption == kLicenceCaption;
+        }
+        if (licence) {
+            break;
+        }
+        Sleep(1);
+    }
+    WaitPainted(launched);
+    figures.milliseconds = Milliseconds(Clock::now() - started);
+    figures.peakKb = PeakWorkingSetKb(launched.process.get());
+    figures.modules = Modules(launched.process.get());
+    return figures;
+}
+
+// The floor program with these steps, to its window "Floor" (or to its end, when it
+// only starts and ends).
+Start StartFloor(const std::string& floor, const std::vector<std::string>& steps) {
+    Settle();
+    const auto started = Clock::now();
+    Launched launched = Launch(floor, steps, "");
+    Program& program = launched.program;
+    Start figures;
+    if (steps.size() == 1 && steps[0] == "exit") {
+        program.WaitExit();
+        figures.milliseconds = Milliseconds(Clock::now() - started);
+        figures.peakKb = PeakWorkingSetKb(launched.process.get());
+        return figures;
+    }
+    HWND window = WaitVisible(program, "Floor");
+    WaitPainted(launched);
+    figures.milliseconds = Milliseconds(Clock::now() - started);
+    figures.peakKb = PeakWorkingSetKb(launched.process.get());
+    figures.modules = Modules(launched.process.get());
     PostMessageA(window, WM_CLOSE, 0, 0);
     program.WaitExit();
     return figures;
@@ -249,34 +366,207 @@ void PrintRatio(const char* what, double ratio, double goal) {
                 ratio <= goal ? "met" : "NOT");
 }
 
-int Run(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: install_bench INSTALL_EXE BARE_WINDOW_EXE "
-                             "BARE_WINDOW_WITH_DLLS_EXE [RUNS]\n");
-        return 2;
+// What start-up needs from Windows beyond what every window program loads: COM for
+// the shortcuts (joined first) and the glyph buttons' transparent drawing.
+constexpr char kNeededDlls[] = "dlls=ole32.dll,msimg32.dll";
+
+// The floors, each one step more of what the licence window needs than the one before.
+struct Step {
+    const char* what;
+    std::vector<std::string> arguments;
+};
+
+std::vector<Step> Ladder(const std::string& licenceFile) {
+    const std::string text = "text=" + licenceFile;
+    return {
+        {"process start and end", {"exit"}},
+        {"+ an empty window", {"window"}},
+        {"+ the DLLs start-up needs", {"window", kNeededDlls}},
+        {"+ COM joined", {"window", kNeededDlls, "com"}},
+        {"+ the 8 fonts, measured", {"window", kNeededDlls, "com", "fonts"}},
+        {"+ picture and outline (main window)", {"window", kNeededDlls, "com", "fonts", "picture"}},
+        {"+ a maximised second window",
+         {"window", kNeededDlls, "com", "fonts", "picture", "maximised"}},
+        {"+ a scroll area with both scroll bars",
+         {"window", kNeededDlls, "com", "fonts", "picture", "maximised", "scrolled"}},
+        {"+ the licence text in a text box",
+         {"window", kNeededDlls, "com", "fonts", "picture", "maximised", "scrolled", text}},
+    };
+}
+constexpr std::size_t kTimeFloor = 3;   // the window with what start-up needs and COM
+constexpr std::size_t kMainStep = 5;    // where the installer shows its main window
+constexpr std::size_t kLicenceStep = 8; // where it shows its licence window
+
+void PrintModules(const char* what, const std::vector<std::string>& modules) {
+    std::printf("%s (%zu):", what, modules.size());
+    for (const std::string& module : modules) {
+        std::printf(" %s", module.c_str());
     }
-    const int runs = argc > 4 ? std::max(5, std::atoi(argv[4])) : 7;
-    const std::string package = LayOutPackage(argv[1]);
-    const std::string bare = argv[2];
-    const std::string bareWithDlls = argv[3];
+    std::printf("\n");
+}
+
+// Another build of the program, measured in the same runs (to judge a change on a
+// busy machine); it lies in the package beside Install.exe and reads the same files.
+constexpr char kOtherBuild[] = "Vergleich.exe";
+
+// The start-up break-down: every floor step with what it adds, next to the installer.
+void StartUpFigures(const std::string& package, const std::string& floor, int runs,
+                    bool withOther) {
+    const std::vector<Step> ladder = Ladder(package + "Lizenz.txt");
+    const std::vector<std::string> maximisedFloor = {"window", kNeededDlls, "com", "maximised"};
+    // Beside the ladder: what the DLLs cost that the folder chooser and the shortcuts
+    // need, but the way to the licence window does not.
+    const std::vector<std::string> laterDlls = {"window", kNeededDlls, "com",
+                                                "dlls=comctl32.dll,shell32.dll"};
 
     // A first round of each warms Wine up, so that no side pays for it.
-    StartBare(bare);
-    StartInstaller(package);
+    for (const Step& step : ladder) {
+        StartFloor(floor, step.arguments);
+    }
+    const Start first = StartInstaller(package);
+    const Start floorFirst = StartFloor(floor, ladder[kTimeFloor].arguments);
+    StartFloor(floor, maximisedFloor);
 
-    Series startInstaller, startBare, peakInstaller, peakBare, startDlls, peakDlls;
+    std::vector<Series> times(ladder.size()), peaks(ladder.size());
+    Series licence, main, peak, maximisedPeak, laterTime, laterPeak, otherLicence, otherPeak;
+    for (int i = 0; i < runs; ++i) {
+        for (std::size_t s = 0; s < ladder.size(); ++s) {
+            const Start figures = StartFloor(floor, ladder[s].arguments);
+            times[s].values.push_back(figures.milliseconds);
+            peaks[s].values.push_back(figures.peakKb);
+        }
+        maximisedPeak.values.push_back(StartFloor(floor, maximisedFloor).peakKb);
+        const Start later = StartFloor(floor, laterDlls);
+        laterTime.values.push_back(later.milliseconds);
+        laterPeak.values.push_back(later.peakKb);
+        if (withOther) {
+            const Start other = StartInstaller(package, kOtherBuild);
+            otherLicence.values.push_back(other.milliseconds);
+            otherPeak.values.push_back(other.peakKb);
+        }
+        const Start installer = StartInstaller(package);
+        licence.values.push_back(installer.milliseconds);
+        main.values.push_back(installer.mainMilliseconds);
+        peak.values.push_back(installer.peakKb);
+    }
+
+    std::printf("Start-up, floors step by step (each adds to the one above) and the installer "
+                "(medians of %d runs; spread lowest - highest):\n\n",
+                runs);
+    std::printf("| %-38s | %8s | %7s | %-17s | %9s | %8s | %-20s |\n", "step", "floor ms",
+                "adds ms", "spread ms", "floor KB", "adds KB", "Install.exe");
+    std::printf("|%s|%s|%s|%s|%s|%s|%s|\n", std::string(40, '-').c_str(),
+                std::string(10, '-').c_str(), std::string(9, '-').c_str(),
+                std::string(19, '-').c_str(), std::string(11, '-').c_str(),
+                std::string(10, '-').c_str(), std::string(22, '-').c_str());
+    for (std::size_t s = 0; s < ladder.size(); ++s) {
+        const double addsMs =
+            s == 0 ? times[s].Median() : times[s].Median() - times[s - 1].Median();
+        const double addsKb =
+            s == 0 ? peaks[s].Median() : peaks[s].Median() - peaks[s - 1].Median();
+        char spread[32];
+        std::snprintf(spread, sizeof spread, "%.0f - %.0f", times[s].Min(), times[s].Max());
+        char installer[48] = "";
+        if (s == kMainStep) {
+            std::snprintf(installer, sizeof installer, "main window %.0f ms", main.Median());
+        } else if (s == kLicenceStep) {
+            std::snprintf(installer, sizeof installer, "licence %.0f ms, %.0f KB", licence.Median(),
+                          peak.Median());
+        }
+        if (s == 0) { // an ended process has no working set left to ask for
+            std::printf("| %-38s | %8.0f | %+7.0f | %-17s | %9s | %8s | %-20s |\n", ladder[s].what,
+                        times[s].Median(), addsMs, spread, "", "", installer);
+            continue;
+        }
+        std::printf("| %-38s | %8.0f | %+7.0f | %-17s | %9.0f | %+8.0f | %-20s |\n", ladder[s].what,
+                    times[s].Median(), addsMs, spread, peaks[s].Median(), addsKb, installer);
+    }
+    char spread[32];
+    std::snprintf(spread, sizeof spread, "%.0f - %.0f", laterTime.Min(), laterTime.Max());
+    std::printf("| %-38s | %8.0f | %+7.0f | %-17s | %9.0f | %+8.0f | %-20s |\n",
+                "(aside: COM step + comctl32, shell32)", laterTime.Median(),
+                laterTime.Median() - times[kTimeFloor].Median(), spread, laterPeak.Median(),
+                laterPeak.Median() - peaks[kTimeFloor].Median(), "");
+    std::printf("\nInstall.exe: main window shown after %.0f ms (%.0f - %.0f), licence window "
+                "after %.0f ms (%.0f - %.0f), peak working set %.0f KB (%.0f - %.0f)\n",
+                main.Median(), main.Min(), main.Max(), licence.Median(), licence.Min(),
+                licence.Max(), peak.Median(), peak.Min(), peak.Max());
+    if (withOther) {
+        std::printf("other build (%s): licence window after %.0f ms (%.0f - %.0f), peak working "
+                    "set %.0f KB (%.0f - %.0f)\n",
+                    kOtherBuild, otherLicence.Median(), otherLicence.Min(), otherLicence.Max(),
+                    otherPeak.Median(), otherPeak.Min(), otherPeak.Max());
+    }
+    std::printf("bare maximised window with the DLLs start-up needs and COM: %.0f KB "
+                "(%.0f - %.0f)\n\n",
+                maximisedPeak.Median(), maximisedPeak.Min(), maximisedPeak.Max());
+
+    PrintModules("modules of Install.exe at the licence window", first.modules);
+    std::vector<std::string> beyond;
+    std::set_difference(first.modules.begin(), first.modules.end(), floorFirst.modules.begin(),
+                        floorFirst.modules.end(), std::back_inserter(beyond));
+    PrintModules("of these, not loaded by the window with what start-up needs", beyond);
+    std::printf("\n");
+
+    // Goals are judged on the medians; on a busy machine the lowest runs show what
+    // the programs cost without waiting for a core.
+    std::printf("| %-52s | %7s | %6s | %-18s |\n", "ratio", "medians", "lowest", "goal");
+    std::printf("|%s|%s|%s|%s|\n", std::string(54, '-').c_str(), std::string(9, '-').c_str(),
+                std::string(8, '-').c_str(), std::string(20, '-').c_str());
+    const auto ratio = [](const char* what, const Series& ours, const Series& floor, double goal) {
+        const double median = ours.Median() / floor.Median();
+        char judged[32] = "(what our code adds)";
+        if (goal > 0) {
+            std::snprintf(judged, sizeof judged, "<= %.2f: %s", goal,
+                          median <= goal ? "met" : "NOT met");
+        }
+        std::printf("| %-52s | %7.2f | %6.2f | %-18s |\n", what, median, ours.Min() / floor.Min(),
+                    judged);
+    };
+    ratio("start -> licence / window with needed DLLs and COM", licence, times[kTimeFloor], 1.05);
+    ratio("peak working set / maximised window, same DLLs", peak, maximisedPeak, 1.05);
+    ratio("start -> licence / empty window", licence, times[1], 1.5);
+    ratio("peak working set / empty window", peak, peaks[1], 1.15);
+    ratio("start -> licence / all floor steps", licence, times[kLicenceStep], 0);
+    ratio("peak working set / all floor steps", peak, peaks[kLicenceStep], 0);
+    if (withOther) {
+        std::printf("| %-52s | %7.2f | %6.2f | %-18s |\n", "start -> licence, this build / other",
+                    licence.Median() / otherLicence.Median(), licence.Min() / otherLicence.Min(),
+                    "");
+        std::printf("| %-52s | %7.2f | %6.2f | %-18s |\n", "peak working set, this build / other",
+                    peak.Median() / otherPeak.Median(), peak.Min() / otherPeak.Min(), "");
+    }
+    std::printf("\n");
+}
+
+int Run(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: install_bench INSTALL_EXE STARTUP_FLOOR_EXE [RUNS] "
+                             "[startup-only] [other=EXE]\n");
+        return 2;
+    }
+    const int runs = argc > 3 ? std::max(5, std::atoi(argv[3])) : 7;
+    bool startUpOnly = false;
+    std::string other;
+    for (int i = 4; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "startup-only") {
+            startUpOnly = true;
+        } else if (argument.rfind("other=", 0) == 0) {
+            other = argument.substr(6);
+        }
+    }
+    const std::string package = LayOutPackage(argv[1]);
+    if (!other.empty() && !CopyFileA(other.c_str(), (package + kOtherBuild).c_str(), FALSE)) {
+        throw DriverError("cannot copy " + other);
+    }
+    StartUpFigures(package, argv[2], runs, !other.empty());
+    if (startUpOnly) {
+        return 0;
+    }
+
     Series copyLoop, install, gap, uninstall;
     for (int i = 0; i < runs; ++i) {
-        const Start bareStart = StartBare(bare);
-        const Start dllsStart = StartBare(bareWithDlls);
-        startDlls.values.push_back(dllsStart.milliseconds);
-        peakDlls.values.push_back(dllsStart.peakKb);
-        const Start installerStart = StartInstaller(package);
-        startBare.values.push_back(bareStart.milliseconds);
-        peakBare.values.push_back(bareStart.peakKb);
-        startInstaller.values.push_back(installerStart.milliseconds);
-        peakInstaller.values.push_back(installerStart.peakKb);
-
         copyLoop.values.push_back(CopyLoop(package));
         const Install installed = InstallOnce(package);
         install.values.push_back(installed.milliseconds);
@@ -288,23 +578,11 @@ int Run(int argc, char** argv) {
     std::printf("| %-52s | %12s | %-21s |\n", "figure", "median", "spread (lowest - highest)");
     std::printf("|%s|%s|%s|\n", std::string(54, '-').c_str(), std::string(14, '-').c_str(),
                 std::string(23, '-').c_str());
-    PrintRow("start-up to the licence window", startInstaller, "ms");
-    PrintRow("start-up of the bare window (floor)", startBare, "ms");
-    PrintRow("start-up of the bare window with COM, controls, shell", startDlls, "ms");
-    PrintRow("peak working set at the licence window", peakInstaller, "KB");
-    PrintRow("peak working set of the bare window (floor)", peakBare, "KB");
-    PrintRow("peak working set of the bare window with those DLLs", peakDlls, "KB");
     PrintRow("install, 25 x 20 MB and the manifest, to the farewell", install, "ms");
     PrintRow("CopyFileA loop over the same files (floor)", copyLoop, "ms");
     PrintRow("longest time without handling a message (install)", gap, "ms");
     PrintRow("uninstall of the same package, to the farewell", uninstall, "ms");
     std::printf("\n");
-    PrintRatio("start-up / bare window", startInstaller.Median() / startBare.Median(), 1.5);
-    PrintRatio("peak working set / bare window", peakInstaller.Median() / peakBare.Median(), 1.15);
-    std::printf("| %-52s | %12.2f | %-21s |\n", "start-up / bare window with those DLLs",
-                startInstaller.Median() / startDlls.Median(), "(what the code adds)");
-    std::printf("| %-52s | %12.2f | %-21s |\n", "working set / bare window with those DLLs",
-                peakInstaller.Median() / peakDlls.Median(), "(what the code adds)");
     PrintRatio("install / CopyFileA loop", install.Median() / copyLoop.Median(), 1.05);
     std::printf("| %-52s | %9.1f ms | goal <= 200 ms %-4s  |\n", "longest time without a message",
                 gap.Median(), gap.Max() <= 200 ? "met" : "NOT");

@@ -3,6 +3,7 @@
 
 #include "common/error.h"
 #include "common/texts.h"
+#include "platform/win32/library.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/win32_system.h"
 #include "tests/support/expected.h"
@@ -33,6 +34,29 @@ TEST(Win32Layer, ShellLinkCreationRaisesOutsideACOMApartment) {
     EXPECT_EQ(raised, std::string(expected::kShellLinkUnavailable));
     // On the test thread, which has joined, it works.
     EXPECT_NE(system.CreateShellLink(), nullptr);
+}
+
+// A DLL loaded on first use: its functions work when called through the pointer
+// (three arguments, so that a wrong calling convention would upset the stack of the
+// 32-bit build), and what is missing raises a German error that names it.
+TEST(Win32Layer, LibrariesLoadedOnFirstUseGiveTheirFunctionsOrSayWhatIsMissing) {
+    const platform::win32::Library kernel("kernel32.dll");
+    const auto mulDiv = kernel.Get<decltype(&::MulDiv)>("MulDiv");
+    EXPECT_EQ(mulDiv(7, 6, 3), 14);
+    EXPECT_EQ(mulDiv(-5, 3, 2), -8); // rounded away from zero
+
+    const auto raised = [](const auto& act) -> std::string {
+        try {
+            act();
+        } catch (const Error& error) {
+            return error.Text();
+        }
+        return "<none>";
+    };
+    EXPECT_EQ(raised([&] { kernel.Get<decltype(&::MulDiv)>("KeineSolcheFunktion"); }),
+              "Die Funktion KeineSolcheFunktion fehlt in der Systembibliothek kernel32.dll");
+    EXPECT_EQ(raised([] { platform::win32::Library missing("keine_solche.dll"); }),
+              "Die Systembibliothek keine_solche.dll konnte nicht geladen werden");
 }
 
 TEST(Win32Layer, StringValuesAreStoredWithTheirTerminatingZero) {

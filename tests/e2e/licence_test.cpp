@@ -8,8 +8,10 @@
 #include "ui/toolkit/box_ids.h"
 
 #include <gtest/gtest.h>
+#include <psapi.h>
 
 #include <memory>
+#include <vector>
 
 namespace installer::e2e {
 namespace {
@@ -27,6 +29,26 @@ std::string Manifest(const std::string& scratch) {
            "b=Install.ini\r\n"
            "[ShortCuts]\r\n"
            "aa=Tool.exe\r\nab=Tool\r\nac=\r\nad={desktop}\r\n";
+}
+
+// Whether `process` has loaded the DLL `name`.
+bool HasLoaded(const Program& program, const char* name) {
+    std::vector<HMODULE> modules(1024);
+    DWORD needed = 0;
+    if (!EnumProcessModulesEx(program.Process(), modules.data(),
+                              static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &needed,
+                              LIST_MODULES_ALL)) {
+        throw DriverError("cannot list the modules of the program");
+    }
+    modules.resize(std::min<std::size_t>(modules.size(), needed / sizeof(HMODULE)));
+    for (HMODULE module : modules) {
+        char found[MAX_PATH] = {};
+        if (GetModuleBaseNameA(program.Process(), module, found, MAX_PATH) > 0 &&
+            lstrcmpiA(found, name) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 class Licence : public ::testing::Test {
@@ -124,6 +146,21 @@ TEST_F(Licence, AgreeLeadsToTheMainWindow) {
     GetWindowRect(marker, &place);
     EXPECT_EQ(place.right - place.left, 4);
     EXPECT_EQ(place.bottom - place.top, 4);
+    ExpectAgreed();
+}
+
+// The shell and the common controls cost start-up time and memory, and only the
+// folder chooser made after the licence needs them: they are loaded then, not
+// before. (The tip of the path box loads the common controls when the mouse first
+// comes over the main window; the main window's tests show it.)
+TEST_F(Licence, TheShellAndTheCommonControlsAreLoadedWhenTheChooserIsMade) {
+    Start(kLicenceText);
+    WaitLicence();
+    EXPECT_FALSE(HasLoaded(*program, "comctl32.dll"));
+    EXPECT_FALSE(HasLoaded(*program, "shell32.dll"));
+    Press(Item(licence, ids::kLicenceAgree));
+    WaitUntil([&] { return HasLoaded(*program, "comctl32.dll"); }, "the common controls");
+    WaitUntil([&] { return HasLoaded(*program, "shell32.dll"); }, "the shell");
     ExpectAgreed();
 }
 

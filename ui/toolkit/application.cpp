@@ -19,11 +19,6 @@ Application::Application() : instance_(GetModuleHandleA(nullptr)) {
     if (current != nullptr) {
         std::terminate(); // a second application object is a fault of the program
     }
-    // Without them there is no folder tree: say so rather than show a chooser without it.
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_TREEVIEW_CLASSES | ICC_STANDARD_CLASSES};
-    if (!InitCommonControlsEx(&controls)) {
-        throw Error(std::string(texts::kCommonControlsFailed));
-    }
     window_.Create(instance_);
     current = this;
     font_ = MakeFont({.face = "MS Sans Serif", .pixels = 11});
@@ -36,6 +31,25 @@ void Application::SetTitle(std::string_view title) {
 
 Application::~Application() {
     current = nullptr;
+}
+
+const platform::win32::Library& Application::SystemLibrary(std::string_view name) {
+    for (const platform::win32::Library& loaded : libraries_) {
+        if (loaded.Name() == name) {
+            return loaded;
+        }
+    }
+    return libraries_.emplace_front(name);
+}
+
+void Application::UseCommonControls(DWORD classes) {
+    const auto initialise = SystemLibrary("comctl32.dll")
+                                .Get<decltype(&::InitCommonControlsEx)>("InitCommonControlsEx");
+    // Without them there is no folder tree: say so rather than show a chooser without it.
+    const INITCOMMONCONTROLSEX controls{sizeof(controls), classes};
+    if (!initialise(&controls)) {
+        throw Error(std::string(texts::kCommonControlsFailed));
+    }
 }
 
 Application& Application::Current() {

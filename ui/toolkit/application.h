@@ -6,11 +6,13 @@
 // a control's mnemonic) and the nested loops of modal windows. Its own window holds
 // the program's place on the task bar.
 
+#include "platform/win32/library.h"
 #include "platform/win32/unique_handle.h"
 #include "ui/toolkit/application_window.h"
 
 #include <windows.h>
 
+#include <forward_list>
 #include <string>
 #include <string_view>
 
@@ -20,7 +22,7 @@ class Form;
 
 class Application {
 public:
-    // Raises when the common controls cannot be loaded or its window not be created.
+    // Raises when its window cannot be created.
     Application();
     ~Application();
     Application(const Application&) = delete;
@@ -44,6 +46,13 @@ public:
     void Minimise() { window_.Minimise(); }
     // MS Sans Serif, 11 pixels: the default font of forms and boxes.
     HFONT DefaultFont() const { return font_.get(); }
+
+    // A system DLL that only some windows need, loaded when the first of them is made
+    // and kept until the application ends. Raises when it cannot be loaded.
+    const platform::win32::Library& SystemLibrary(std::string_view name);
+    // Loads the common controls when a window first needs them and registers
+    // `classes` (ICC_ flags). Raises when they cannot be loaded.
+    void UseCommonControls(DWORD classes);
 
     // The window the boxes belong to: the active window of this thread, if any.
     HWND BoxOwner() const;
@@ -73,6 +82,7 @@ private:
     platform::win32::UniqueFont font_;
     ApplicationWindow window_;
     Form* mainForm_ = nullptr;
+    std::forward_list<platform::win32::Library> libraries_;
     bool terminated_ = false;
     int exitCode_ = 0;
 };

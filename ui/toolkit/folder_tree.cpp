@@ -1,5 +1,6 @@
 #include "ui/toolkit/folder_tree.h"
 
+#include "ui/toolkit/application.h"
 #include "ui/toolkit/guard.h"
 
 #include <shellapi.h>
@@ -11,29 +12,46 @@ namespace {
 
 constexpr int kIndent = 19;
 
-// The index of a path's small icon in the system image list; with `attributesOnly`
-// the path need not exist (the icon of any folder).
-int SystemIcon(const char* path, bool attributesOnly, UINT extra = 0) {
-    SHFILEINFOA info{};
-    UINT flags = SHGFI_SYSICONINDEX | SHGFI_SMALLICON | extra;
-    if (attributesOnly) {
-        flags |= SHGFI_USEFILEATTRIBUTES;
-    }
-    SHGetFileInfoA(path, FILE_ATTRIBUTE_DIRECTORY, &info, sizeof(info), flags);
-    return info.iIcon;
-}
+} // namespace
 
-int ComputerIcon() {
-    PIDLIST_ABSOLUTE computer = nullptr;
-    if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer))) {
-        return 0;
+// The shell's functions the tree takes its icons with. The shell is loaded when the
+// first tree is made: the program's way to its licence window shows none.
+struct FolderTree::Shell {
+    decltype(&::SHGetFileInfoA) getFileInfo;
+    decltype(&::SHGetSpecialFolderLocation) getSpecialFolderLocation;
+
+    static Shell Load() {
+        const auto& shell32 = Application::Current().SystemLibrary("shell32.dll");
+        return {shell32.Get<decltype(&::SHGetFileInfoA)>("SHGetFileInfoA"),
+                shell32.Get<decltype(&::SHGetSpecialFolderLocation)>("SHGetSpecialFolderLocation")};
     }
-    SHFILEINFOA info{};
-    SHGetFileInfoA(reinterpret_cast<const char*>(computer), 0, &info, sizeof(info),
-                   SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
-    CoTaskMemFree(computer);
-    return info.iIcon;
-}
+
+    // The index of a path's small icon in the system image list; with
+    // `attributesOnly` the path need not exist (the icon of any folder).
+    int Icon(const char* path, bool attributesOnly, UINT extra = 0) const {
+        SHFILEINFOA info{};
+        UINT flags = SHGFI_SYSICONINDEX | SHGFI_SMALLICON | extra;
+        if (attributesOnly) {
+            flags |= SHGFI_USEFILEATTRIBUTES;
+        }
+        getFileInfo(path, FILE_ATTRIBUTE_DIRECTORY, &info, sizeof(info), flags);
+        return info.iIcon;
+    }
+
+    int ComputerIcon() const {
+        PIDLIST_ABSOLUTE computer = nullptr;
+        if (FAILED(getSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer))) {
+            return 0;
+        }
+        SHFILEINFOA info{};
+        getFileInfo(reinterpret_cast<const char*>(computer), 0, &info, sizeof(info),
+                    SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+        CoTaskMemFree(computer);
+        return info.iIcon;
+    }
+};
+
+namespace {
 
 // Names in the order the user's own locale gives them, as Explorer shows them.
 int SystemNameOrder(std::string_view a, std::string_view b) {
@@ -56,6 +74,8 @@ FolderTree::~FolderTree() {
 }
 
 void FolderTree::Create(const ControlArgs& args) {
+    Application::Current().UseCommonControls(ICC_TREEVIEW_CLASSES);
+    shell_ = std::make_unique<Shell>(Shell::Load());
     CreateWindowed(WC_TREEVIEWA, WS_TABSTOP | TVS_HASBUTTONS | TVS_SHOWSELALWAYS, WS_EX_CLIENTEDGE,
                    args);
     // Subclassed by replacing the procedure: the common controls' subclass helpers
@@ -67,12 +87,12 @@ void FolderTree::Create(const ControlArgs& args) {
     SHFILEINFOA info{};
     // The system's image list is shared by every program: the tree must not own it.
     auto images = reinterpret_cast<HIMAGELIST>(
-        SHGetFileInfoA("folder", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof(info),
-                       SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES));
+        shell_->getFileInfo("folder", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof(info),
+                            SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES));
     TreeView_SetImageList(Handle(), images, TVSIL_NORMAL);
-    folderIcon_ = SystemIcon("folder", true);
-    openFolderIcon_ = SystemIcon("folder", true, SHGFI_OPENICON);
-    computerIcon_ = ComputerIcon();
+    folderIcon_ = shell_->Icon("folder", true);
+    openFolderIcon_ = shell_->Icon("folder", true, SHGFI_OPENICON);
+    computerIcon_ = shell_->ComputerIcon();
     TreeView_SetIndent(Handle(), kIndent);
     Reload();
 }
@@ -82,7 +102,7 @@ int FolderTree::IconOf(const Entry& entry, bool open) {
     case FolderModel::Kind::Computer:
         return computerIcon_;
     case FolderModel::Kind::Drive:
-        return SystemIcon(entry.path.c_str(), false);
+        return shell_->Icon(entry.path.c_str(), false);
     case FolderModel::Kind::Folder:
         break;
     }

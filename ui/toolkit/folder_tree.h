@@ -12,6 +12,7 @@
 
 #include <commctrl.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,6 +36,7 @@ public:
 
 private:
     using Entry = FolderModel::Entry;
+    struct Shell;
 
     static LRESULT CALLBACK TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleTreeMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -49,6 +51,7 @@ private:
     int IconOf(const Entry& entry, bool open);
 
     FolderModel model_;
+    std::unique_ptr<Shell> shell_;
     std::unordered_map<const Entry*, HTREEITEM> items_;
     WNDPROC treeProc_ = nullptr; // the tree control's own procedure
     int folderIcon_ = 0;

@@ -284,6 +284,10 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return FALSE;
     }
     case WM_SETCURSOR: {
+        // Not while a modal window has disabled the form: no tip shows then.
+        if (IsWindowEnabled(hwnd_)) {
+            tips_.MouseOver();
+        }
         if (busy_) {
             ::SetCursor(LoadCursor(nullptr, IDC_WAIT));
             return TRUE;

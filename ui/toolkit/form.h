@@ -6,6 +6,7 @@
 // are disabled and a nested message loop runs until the form ends its modal state.
 
 #include "platform/win32/unique_handle.h"
+#include "ui/toolkit/tooltip.h"
 
 #include <windows.h>
 
@@ -84,6 +85,9 @@ protected:
     void SetDefaultButton(int id);
     void SetCancelButton(int id) { cancelId_ = id; }
 
+    // Shows `text` while the mouse rests on `control`.
+    void SetTip(HWND control, std::string_view text) { tips_.Add(hwnd_, control, text); }
+
     virtual void OnCreate() {}
     // Return false to keep the form open.
     virtual bool OnCloseQuery() { return true; }
@@ -104,6 +108,7 @@ private:
     bool busy_ = false;
     platform::win32::UniqueBrush background_;
     HBRUSH backdrop_ = nullptr;
+    Tooltips tips_;
     int defaultId_ = 0;
     int cancelId_ = 0;
     bool modal_ = false;

@@ -67,7 +67,7 @@ platform::win32::UniqueRegion RegionFromOutline(std::span<const std::byte> store
 }
 
 void ShapedPicture::Create(HWND parent, int id, int bitmapId, int outlineId) {
-    bitmap_ = LoadBitmapResource(bitmapId);
+    bitmap_ = LoadPaletteBitmapResource(bitmapId);
     if (bitmap_) {
         backdrop_.reset(CreatePatternBrush(bitmap_.get()));
     }

@@ -4,19 +4,35 @@
 
 #include <commctrl.h>
 
-#include <string>
-
 namespace installer::ui {
 
-void Tooltips::Create(HWND form) {
+void Tooltips::Add(HWND form, HWND control, std::string_view text) {
     form_ = form;
-    hwnd_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
-                            WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                            CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr,
-                            Application::Current().Instance(), nullptr);
+    if (hwnd_ != nullptr) {
+        AddTool(control, std::string(text));
+    } else {
+        waiting_.emplace_back(control, text);
+    }
 }
 
-void Tooltips::Add(HWND control, std::string_view text) {
+void Tooltips::MouseOver() {
+    if (hwnd_ != nullptr || waiting_.empty()) {
+        return;
+    }
+    Application& application = Application::Current();
+    application.UseCommonControls(ICC_BAR_CLASSES);
+    hwnd_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                            WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, form_, nullptr, application.Instance(),
+                            nullptr);
+    // Each tip subclasses its control: the mouse message that brought the mouse here
+    // is handled after this, and already reaches the tip window.
+    for (auto& [control, text] : std::exchange(waiting_, {})) {
+        AddTool(control, text);
+    }
+}
+
+void Tooltips::AddTool(HWND control, const std::string& text) {
     std::string copy(text);
     TTTOOLINFOA tool{};
     // The size every version of the common controls accepts.

@@ -1,24 +1,35 @@
 #pragma once
 
 // Tool tips for a form's controls: one tip window per form, owned (and destroyed)
-// by the form's window.
+// by the form's window. The tip window is a common control, and nothing else on the
+// way to the licence window needs those: it is made, with every tip added so far,
+// when the mouse first comes over the form, and a tip only ever shows under the mouse.
 
 #include <windows.h>
 
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace installer::ui {
 
 class Tooltips {
 public:
-    void Create(HWND form);
-    // Shows `text` while the mouse rests on `control`.
-    void Add(HWND control, std::string_view text);
+    // Shows `text` while the mouse rests on `control`, a child of `form`.
+    void Add(HWND form, HWND control, std::string_view text);
+    // Called whenever the mouse moves over the form: makes the tip window once.
+    // Raises when the common controls cannot be loaded.
+    void MouseOver();
+    // Null until the mouse first came over the form.
     HWND Handle() const { return hwnd_; }
 
 private:
+    void AddTool(HWND control, const std::string& text);
+
     HWND hwnd_ = nullptr;
     HWND form_ = nullptr;
+    std::vector<std::pair<HWND, std::string>> waiting_;
 };
 
 } // namespace installer::ui

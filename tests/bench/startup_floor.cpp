@@ -1,0 +1,242 @@
+// The floors for the installer's start-up and memory: a plain Win32 program of ours
+// that does only what its arguments name, with none of the program's own code, and
+// shows its window "Floor". Measured one step after the other, the steps show what
+// each thing the licence window needs costs by itself.
+//
+//   startup_floor [exit] [window] [dlls=A,B,...] [com] [fonts] [picture] [maximised]
+//                 [scrolled] [text=FILE]
+//
+//   exit       returns at once: the cost of starting a process and ending it
+//   window     an empty 400 x 300 window
+//   dlls=...   loads these system DLLs first
+//   com        joins a single-threaded COM apartment
+//   fonts      creates and measures text with every face and size the windows use
+//   picture    the window becomes the main window's size, with its picture and outline
+//   maximised  "Floor" is a second tool window, opened maximised (the only one
+//              without "picture")
+//   scrolled   "Floor" is filled with a scrolling area with both scroll bars, as the
+//              licence window is
+//   text=FILE  a text box in "Floor" (in its scrolling area) with the text of FILE
+
+#include "floor_resources.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Steps {
+    bool exit = false;
+    bool com = false;
+    bool fonts = false;
+    bool picture = false;
+    bool maximised = false;
+    bool scrolled = false;
+    std::vector<std::string> dlls;
+    std::string textFile;
+};
+
+Steps Parse(int argc, char** argv) {
+    Steps steps;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "exit") {
+            steps.exit = true;
+        } else if (argument == "com") {
+            steps.com = true;
+        } else if (argument == "fonts") {
+            steps.fonts = true;
+        } else if (argument == "picture") {
+            steps.picture = true;
+        } else if (argument == "scrolled") {
+            steps.scrolled = true;
+        } else if (argument == "maximised") {
+            steps.maximised = true;
+        } else if (argument.rfind("dlls=", 0) == 0) {
+            std::string list = argument.substr(5);
+            for (std::size_t start = 0; start < list.size();) {
+                std::size_t comma = list.find(',', start);
+                if (comma == std::string::npos) {
+                    comma = list.size();
+                }
+                steps.dlls.push_back(list.substr(start, comma - start));
+                start = comma + 1;
+            }
+        } else if (argument.rfind("text=", 0) == 0) {
+            steps.textFile = argument.substr(5);
+        }
+    }
+    return steps;
+}
+
+// The picture's resource, painted straight from the program's image: the least
+// memory a picture can take.
+const BITMAPINFO* picture = nullptr;
+const BYTE* pictureBits = nullptr;
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT:
+        if (picture != nullptr && GetParent(hwnd) == nullptr &&
+            GetWindow(hwnd, GW_OWNER) == nullptr) {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(hwnd, &paint);
+            const LONG height = picture->bmiHeader.biHeight;
+            SetDIBitsToDevice(dc, 0, 0, picture->bmiHeader.biWidth, height, 0, 0, 0, height,
+                              pictureBits, picture, DIB_RGB_COLORS);
+            EndPaint(hwnd, &paint);
+            return 0;
+        }
+        break;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// The faces and sizes the main window and the licence window use.
+void RealiseFonts() {
+    const struct {
+        const char* face;
+        int pixels;
+        bool bold;
+        bool italic;
+    } fonts[] = {{"Arial", 21, true, true},
+                 {"Arial", 16, true, true},
+                 {"Arial", 15, true, true},
+                 {"MS Sans Serif", 11, true, false},
+                 {"MS Sans Serif", 11, false, false},
+                 {"Arial", 11, false, false},
+                 {"Times New Roman", 11, false, false},
+                 {"Small Fonts", 9, true, false}};
+    HDC screen = GetDC(nullptr);
+    for (const auto& f : fonts) {
+        HFONT font = CreateFontA(-f.pixels, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, f.italic, FALSE,
+                                 FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                 DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, f.face);
+        HGDIOBJ old = SelectObject(screen, font);
+        TEXTMETRICA metrics;
+        GetTextMetricsA(screen, &metrics);
+        SIZE size;
+        GetTextExtentPoint32A(screen, "Installation", 12, &size);
+        SelectObject(screen, old);
+        // Kept, as the windows keep theirs.
+    }
+    ReleaseDC(nullptr, screen);
+}
+
+void ShapeWithOutline(HWND window, HINSTANCE instance) {
+    HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(kFloorOutline), MAKEINTRESOURCEA(10));
+    if (found == nullptr) {
+        return;
+    }
+    const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(instance, found)));
+    DWORD length = 0;
+    std::memcpy(&length, data, sizeof length);
+    if (HRGN region =
+            ExtCreateRegion(nullptr, length, reinterpret_cast<const RGNDATA*>(data + 4))) {
+        SetWindowRgn(window, region, TRUE);
+    }
+}
+
+std::string ReadText(const std::string& path) {
+    std::string text;
+    if (FILE* in = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
+            text.append(buffer, got);
+        }
+        std::fclose(in);
+    }
+    return text;
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    const Steps steps = Parse(__argc, __argv);
+    if (steps.exit) {
+        return 0;
+    }
+    for (const std::string& dll : steps.dlls) {
+        LoadLibraryA(dll.c_str());
+    }
+    if (steps.com) {
+        // Through the loaded DLL, so that the program links only what every program does.
+        using CoInitializeFunction = HRESULT(WINAPI*)(LPVOID);
+        if (auto init = reinterpret_cast<CoInitializeFunction>(reinterpret_cast<void*>(
+                GetProcAddress(GetModuleHandleA("ole32"), "CoInitialize")))) {
+            init(nullptr);
+        }
+    }
+    if (steps.fonts) {
+        RealiseFonts();
+    }
+
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = &WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = "FloorWindow";
+    RegisterClassA(&windowClass);
+
+    HWND main = nullptr;
+    if (steps.picture) {
+        if (HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(kFloorPicture), RT_BITMAP)) {
+            picture = static_cast<const BITMAPINFO*>(LockResource(LoadResource(instance, found)));
+            const DWORD colours = picture->bmiHeader.biClrUsed != 0
+                                      ? picture->bmiHeader.biClrUsed
+                                      : 1u << picture->bmiHeader.biBitCount;
+            pictureBits = reinterpret_cast<const BYTE*>(picture) + picture->bmiHeader.biSize +
+                          colours * sizeof(RGBQUAD);
+        }
+        main = CreateWindowA("FloorWindow", steps.maximised ? "FloorMain" : "Floor", WS_POPUP,
+                             (GetSystemMetrics(SM_CXSCREEN) - 423) / 2,
+                             (GetSystemMetrics(SM_CYSCREEN) - 356) / 2, 423, 356, nullptr, nullptr,
+                             instance, nullptr);
+        ShapeWithOutline(main, instance);
+        ShowWindow(main, SW_SHOW);
+        UpdateWindow(main);
+    }
+    HWND shown = main;
+    if (steps.maximised) {
+        shown = CreateWindowExA(WS_EX_TOOLWINDOW, "FloorWindow", "Floor", WS_POPUP | WS_CAPTION,
+                                CW_USEDEFAULT, CW_USEDEFAULT, 400, 530, main, nullptr, instance,
+                                nullptr);
+    } else if (shown == nullptr) {
+        shown = CreateWindowA("FloorWindow", "Floor", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                              CW_USEDEFAULT, 400, 300, nullptr, nullptr, instance, nullptr);
+    }
+    HWND surface = shown;
+    if (steps.scrolled) {
+        RECT client{};
+        GetClientRect(shown, &client);
+        surface =
+            CreateWindowA("FloorWindow", "", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0,
+                          client.right, client.bottom, shown, nullptr, instance, nullptr);
+        SCROLLINFO range{sizeof(range), SIF_RANGE | SIF_PAGE, 0, 353, 200, 0, 0};
+        SetScrollInfo(surface, SB_HORZ, &range, TRUE);
+        range.nMax = 1363;
+        SetScrollInfo(surface, SB_VERT, &range, TRUE);
+    }
+    if (!steps.textFile.empty()) {
+        const std::string text = ReadText(steps.textFile);
+        CreateWindowA("EDIT", text.c_str(), WS_CHILD | WS_VISIBLE | ES_MULTILINE, 2, 3, 373, 1318,
+                      surface, nullptr, instance, nullptr);
+    }
+    ShowWindow(shown, steps.maximised ? SW_SHOWMAXIMIZED : SW_SHOW);
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return 0;
+}

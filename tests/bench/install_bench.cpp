@@ -391,11 +391,14 @@ std::vector<Step> Ladder(const std::string& licenceFile) {
          {"window", kNeededDlls, "com", "fonts", "picture", "maximised", "scrolled"}},
         {"+ the licence text in a text box",
          {"window", kNeededDlls, "com", "fonts", "picture", "maximised", "scrolled", text}},
+        {"+ both windows' standard controls",
+         {"window", kNeededDlls, "com", "fonts", "picture", "maximised", "scrolled", text,
+          "controls"}},
     };
 }
 constexpr std::size_t kTimeFloor = 3;   // the window with what start-up needs and COM
 constexpr std::size_t kMainStep = 5;    // where the installer shows its main window
-constexpr std::size_t kLicenceStep = 8; // where it shows its licence window
+constexpr std::size_t kLicenceStep = 9; // where it shows its licence window
 
 void PrintModules(const char* what, const std::vector<std::string>& modules) {
     std::printf("%s (%zu):", what, modules.size());

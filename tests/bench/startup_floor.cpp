@@ -4,7 +4,7 @@
 // each thing the licence window needs costs by itself.
 //
 //   startup_floor [exit] [window] [dlls=A,B,...] [com] [fonts] [picture] [maximised]
-//                 [scrolled] [text=FILE]
+//                 [scrolled] [text=FILE] [controls]
 //
 //   exit       returns at once: the cost of starting a process and ending it
 //   window     an empty 400 x 300 window
@@ -17,6 +17,9 @@
 //   scrolled   "Floor" is filled with a scrolling area with both scroll bars, as the
 //              licence window is
 //   text=FILE  a text box in "Floor" (in its scrolling area) with the text of FILE
+//   controls   the standard controls of both windows, as many and of the classes the
+//              program makes: labels, check boxes, the path box and buttons on the
+//              main window (with "picture"), two buttons and a marker on "Floor"
 
 #include "floor_resources.h"
 
@@ -36,6 +39,7 @@ struct Steps {
     bool picture = false;
     bool maximised = false;
     bool scrolled = false;
+    bool controls = false;
     std::vector<std::string> dlls;
     std::string textFile;
 };
@@ -54,6 +58,8 @@ Steps Parse(int argc, char** argv) {
             steps.picture = true;
         } else if (argument == "scrolled") {
             steps.scrolled = true;
+        } else if (argument == "controls") {
+            steps.controls = true;
         } else if (argument == "maximised") {
             steps.maximised = true;
         } else if (argument.rfind("dlls=", 0) == 0) {
@@ -158,6 +164,24 @@ std::string ReadText(const std::string& path) {
     return text;
 }
 
+// Children of the classes the program's controls are, without their drawing: what
+// creating and painting that many system controls costs by itself.
+void AddControls(HWND parent, HINSTANCE instance, int labels, int checkBoxes, int edits,
+                 int pushButtons, int drawnButtons) {
+    int y = 0;
+    const auto add = [&](const char* type, DWORD style, int count) {
+        for (int i = 0; i < count; ++i, y += 18) {
+            CreateWindowA(type, "Floor", WS_CHILD | WS_VISIBLE | style, 8, y, 120, 16, parent,
+                          nullptr, instance, nullptr);
+        }
+    };
+    add("STATIC", SS_NOTIFY, labels);
+    add("BUTTON", BS_AUTOCHECKBOX, checkBoxes);
+    add("EDIT", WS_BORDER | ES_AUTOHSCROLL, edits);
+    add("BUTTON", BS_PUSHBUTTON, pushButtons);
+    add("BUTTON", BS_OWNERDRAW, drawnButtons);
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
@@ -202,6 +226,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                              (GetSystemMetrics(SM_CXSCREEN) - 423) / 2,
                              (GetSystemMetrics(SM_CYSCREEN) - 356) / 2, 423, 356, nullptr, nullptr,
                              instance, nullptr);
+        if (steps.controls) {
+            // Six labels (the two lines among them) and the empty picture; three check
+            // boxes; the path box; "Search..."; the two glyph buttons.
+            AddControls(main, instance, 7, 3, 1, 1, 2);
+        }
         ShapeWithOutline(main, instance);
         ShowWindow(main, SW_SHOW);
         UpdateWindow(main);
@@ -231,6 +260,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         const std::string text = ReadText(steps.textFile);
         CreateWindowA("EDIT", text.c_str(), WS_CHILD | WS_VISIBLE | ES_MULTILINE, 2, 3, 373, 1318,
                       surface, nullptr, instance, nullptr);
+    }
+    if (steps.controls && steps.maximised) {
+        AddControls(surface, instance, 1, 0, 0, 0, 2); // the marker, agree, disagree
     }
     ShowWindow(shown, steps.maximised ? SW_SHOWMAXIMIZED : SW_SHOW);
     MSG message;

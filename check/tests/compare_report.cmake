@@ -7,7 +7,9 @@
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 string(REPLACE "|" ";" arguments "${ARGS}")
 if(MESSAGE)
-    set(name "message")
+    # Tests run in parallel: each message test needs an output file of its own.
+    string(MD5 digest "${MESSAGE}|${ARGS}|${PACKAGE}")
+    set(name "message-${digest}")
 else()
     get_filename_component(name "${EXPECTED}" NAME)
 endif()

@@ -15,7 +15,7 @@ platform::win32::UniqueBitmap LoadBitmapResource(int id) {
 
 platform::win32::UniqueBitmap LoadPaletteBitmapResource(int id) {
     const HINSTANCE instance = Application::Current().Instance();
-    const HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2));
+    const HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(id), RT_BITMAP);
     const HGLOBAL loaded = found != nullptr ? LoadResource(instance, found) : nullptr;
     const auto* packed =
         static_cast<const BYTE*>(loaded != nullptr ? LockResource(loaded) : nullptr);

@@ -28,19 +28,18 @@ void Tooltips::MouseOver() {
     // Each tip subclasses its control: the mouse message that brought the mouse here
     // is handled after this, and already reaches the tip window.
     for (auto& [control, text] : std::exchange(waiting_, {})) {
-        AddTool(control, text);
+        AddTool(control, std::move(text));
     }
 }
 
-void Tooltips::AddTool(HWND control, const std::string& text) {
-    std::string copy(text);
+void Tooltips::AddTool(HWND control, std::string text) {
     TTTOOLINFOA tool{};
     // The size every version of the common controls accepts.
     tool.cbSize = TTTOOLINFOA_V2_SIZE;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = form_;
     tool.uId = reinterpret_cast<UINT_PTR>(control);
-    tool.lpszText = copy.data();
+    tool.lpszText = text.data(); // the tip window keeps its own copy
     SendMessageA(hwnd_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 

@@ -25,7 +25,7 @@ public:
     HWND Handle() const { return hwnd_; }
 
 private:
-    void AddTool(HWND control, const std::string& text);
+    void AddTool(HWND control, std::string text);
 
     HWND hwnd_ = nullptr;
     HWND form_ = nullptr;

@@ -7,13 +7,18 @@
 //   install_bench INSTALL_EXE STARTUP_FLOOR_EXE [RUNS] [startup-only] [other=EXE]
 //
 // Start-up is broken down against the floor program's steps (startup_floor.cpp),
-// each measured in the same run. Prints tables of medians with their spread (lowest
-// and highest run); "startup-only" leaves out the install and uninstall figures,
-// "other=EXE" measures another build's start-up in the same runs.
+// each measured in the same run. Prints which builds it measured (path and word
+// size), then tables of medians with their spread (lowest and highest run);
+// "startup-only" leaves out the install and uninstall figures, "other=EXE"
+// measures another build's start-up in the same runs. An install or uninstall that
+// ends with any other box than its farewell, or leaves the files otherwise than it
+// should, stops the bench: its time would be the time of something else.
 
 #include "tests/e2e/driver/driver.h"
 #include "platform/win32/unique_handle.h"
+#include "tests/support/expected.h"
 #include "ui/control_ids.h"
+#include "ui/toolkit/box_ids.h"
 
 #include <psapi.h>
 
@@ -107,6 +112,35 @@ std::string LayOutPackage(const std::string& installer) {
     return package;
 }
 
+// Which build a program file is: its path and word size, read from its PE header
+// (the machine field), so that figures are never put down to the wrong build.
+std::string Described(const std::string& path) {
+    const auto fail = [&] { return DriverError("cannot read the PE header of " + path); };
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        throw fail();
+    }
+    IMAGE_DOS_HEADER dos{};
+    DWORD signature = 0;
+    IMAGE_FILE_HEADER header{};
+    const bool read = std::fread(&dos, sizeof dos, 1, file) == 1 &&
+                      std::fseek(file, dos.e_lfanew, SEEK_SET) == 0 &&
+                      std::fread(&signature, sizeof signature, 1, file) == 1 &&
+                      std::fread(&header, sizeof header, 1, file) == 1;
+    std::fclose(file);
+    if (!read || dos.e_magic != IMAGE_DOS_SIGNATURE || signature != IMAGE_NT_SIGNATURE) {
+        throw fail();
+    }
+    switch (header.Machine) {
+    case IMAGE_FILE_MACHINE_I386:
+        return path + " (32-bit, i386)";
+    case IMAGE_FILE_MACHINE_AMD64:
+        return path + " (64-bit, x86-64)";
+    default:
+        return path + " (machine " + std::to_string(header.Machine) + ")";
+    }
+}
+
 // Reads every file of the package once, so that both sides copy from the page cache.
 void Prime(const std::string& package) {
     std::vector<char> buffer(1u << 20);
@@ -132,20 +166,6 @@ std::string Caption(HWND window) {
         caption += static_cast<char>(wide[i] < 0x80 ? wide[i] : '?'); // the captions are ASCII
     }
     return caption;
-}
-
-// Polls every millisecond: start-up times are short.
-HWND WaitVisible(const Program& program, std::string_view caption) {
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < deadline) {
-        for (HWND window : program.Windows()) {
-            if (Caption(window) == caption) {
-                return window;
-            }
-        }
-        Sleep(1);
-    }
-    throw DriverError("no window \"" + std::string(caption) + "\"");
 }
 
 double PeakWorkingSetKb(HANDLE process) {
@@ -178,6 +198,14 @@ std::vector<std::string> Modules(HANDLE process) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Waits on the process handle itself: the end of a program counts when it happens,
+// not at the next turn of a poll.
+void WaitEnded(HANDLE process, const char* what) {
+    if (WaitForSingleObject(process, StretchedMs(std::chrono::seconds(30))) != WAIT_OBJECT_0) {
+        throw DriverError(std::string(what) + " did not end");
+    }
 }
 
 // The program before may still be ending in the wine server: each start is timed
@@ -223,38 +251,55 @@ void WaitPainted(const Launched& launched) {
     }
 }
 
+// Two moments of a start: when a window first shows (the system has it visible) and
+// when the program has painted and waits for input. The installer's main window
+// never waits for input (the licence window's loop is the first), so it is judged
+// by the first moment, and so is each floor for the comparison with it.
 struct Start {
-    double milliseconds = 0;
+    double milliseconds = 0;      // painted and waiting for input
+    double shownMilliseconds = 0; // the first window visible: the floor's, or the
+                                  // installer's main window, the first it shows
     double peakKb = 0;
-    double mainMilliseconds = 0; // the installer's main window, the first it shows
     std::vector<std::string> modules;
 };
 
-// Polls every millisecond: start-up times are short. Notes when the main window
-// shows on the way to the licence window.
+// Polls every millisecond until a visible window with `caption` shows; `onEach`
+// sees the caption of every visible window of each poll, the last one included.
+template <typename OnEach>
+HWND WaitShown(const Program& program, std::string_view caption, Clock::time_point started,
+               OnEach onEach) {
+    const auto deadline = started + Stretched(std::chrono::seconds(30));
+    for (;;) {
+        HWND found = nullptr;
+        for (HWND window : program.Windows()) {
+            const std::string shown = Caption(window);
+            onEach(shown);
+            if (shown == caption) {
+                found = window;
+            }
+        }
+        if (found) {
+            return found;
+        }
+        if (Clock::now() > deadline) {
+            throw DriverError("no window \"" + std::string(caption) + "\"");
+        }
+        Sleep(1);
+    }
+}
+
 Start StartInstaller(const std::string& package, const char* exeName = "Install.exe") {
     Settle();
     const auto started = Clock::now();
     Launched launched = Launch(package + exeName, {}, package);
-    Program& program = launched.program;
     Start figures;
-    const auto deadline = started + std::chrono::seconds(30);
-    for (;;) {
-        if (Clock::now() > deadline) {
-            throw DriverError("no licence window");
+    WaitShown(launched.program, kLicenceCaption, started, [&](const std::string& caption) {
+        if (caption == kMainCaption && figures.shownMilliseconds == 0) {
+            figures.shownMilliseconds = Milliseconds(Clock::now() - started);
         }
-        bool licence = false;
-        for (HWND window : program.Windows()) {
-            const std::string caption = Caption(window);
-            if (caption == kMainCaption && figures.mainMilliseconds == 0) {
-                figures.mainMilliseconds = Milliseconds(Clock::now() - started);
-            }
-            licence = licence || caption == kLicenceCaption;
-        }
-        if (licence) {
-            break;
-        }
-        Sleep(1);
+    });
+    if (figures.shownMilliseconds == 0) {
+        throw DriverError("the licence window showed before the main window");
     }
     WaitPainted(launched);
     figures.milliseconds = Milliseconds(Clock::now() - started);
@@ -269,21 +314,22 @@ Start StartFloor(const std::string& floor, const std::vector<std::string>& steps
     Settle();
     const auto started = Clock::now();
     Launched launched = Launch(floor, steps, "");
-    Program& program = launched.program;
     Start figures;
     if (steps.size() == 1 && steps[0] == "exit") {
-        program.WaitExit();
+        WaitEnded(launched.process.get(), "the floor program");
         figures.milliseconds = Milliseconds(Clock::now() - started);
+        figures.shownMilliseconds = figures.milliseconds;
         figures.peakKb = PeakWorkingSetKb(launched.process.get());
         return figures;
     }
-    HWND window = WaitVisible(program, "Floor");
+    HWND window = WaitShown(launched.program, "Floor", started, [](const std::string&) {});
+    figures.shownMilliseconds = Milliseconds(Clock::now() - started);
     WaitPainted(launched);
     figures.milliseconds = Milliseconds(Clock::now() - started);
     figures.peakKb = PeakWorkingSetKb(launched.process.get());
     figures.modules = Modules(launched.process.get());
     PostMessageA(window, WM_CLOSE, 0, 0);
-    program.WaitExit();
+    WaitEnded(launched.process.get(), "the floor program");
     return figures;
 }
 
@@ -302,10 +348,62 @@ double CopyLoop(const std::string& package) {
     return elapsed;
 }
 
-// Answers the box that ends the run and waits for the program to end.
+// The box that ends a run, found as soon as it shows: polled every millisecond,
+// as start-up is. It must be the farewell, or the run did not do what is measured.
+HWND WaitFarewell(const Program& program, std::string_view farewell, const char* run) {
+    const auto deadline = Clock::now() + Stretched(std::chrono::seconds(60));
+    for (;;) {
+        for (HWND window : program.Windows()) {
+            if (ClassOf(window) == "#32770" && IsWindowEnabled(window)) {
+                const std::string text = Text(Item(window, ids::kBoxText));
+                if (text != farewell) {
+                    throw DriverError(std::string(run) +
+                                      " ended with another box than the "
+                                      "farewell: \"" +
+                                      text + "\"");
+                }
+                return window;
+            }
+        }
+        if (Clock::now() > deadline) {
+            throw DriverError(std::string(run) + " showed no box");
+        }
+        Sleep(1);
+    }
+}
+
+// Answers the farewell and waits for the program to end.
 void Farewell(Program& program, HWND box) {
     Answer(box, IDOK);
-    program.WaitExit(std::chrono::seconds(30));
+    WaitEnded(program.Process(), "Install.exe after its farewell");
+}
+
+// After the install every file of the package is in the target folder, whole; after
+// the uninstall the folder is gone with all of them.
+void RequireInstalled(const std::string& package) {
+    const std::string target = Folder("ziel");
+    const auto sizeOf = [](const std::string& path) -> long long {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+            return -1;
+        }
+        return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    };
+    for (int i = 0; i < kBigFiles; ++i) {
+        if (sizeOf(target + BigFile(i)) != kFileSize) {
+            throw DriverError("the install did not copy " + BigFile(i) + " whole");
+        }
+    }
+    const std::string manifest = package + "Install.ini";
+    if (sizeOf(target + "Install.ini") != sizeOf(manifest)) {
+        throw DriverError("the install did not copy Install.ini");
+    }
+}
+
+void RequireUninstalled() {
+    if (FolderExists(Folder("ziel"))) {
+        throw DriverError("the uninstall left the installation folder " + Folder("ziel"));
+    }
 }
 
 struct Install {
@@ -317,17 +415,17 @@ Install InstallOnce(const std::string& package) {
     RemoveTree(Folder("ziel"));
     Prime(package);
     Program program(package + "Install.exe", {}, package);
-    HWND licence = WaitVisible(program, kLicenceCaption);
+    HWND licence = program.WaitWindow(kLicenceCaption);
     Press(Item(licence, ids::kLicenceAgree));
-    HWND main = WaitVisible(program, kMainCaption);
+    HWND main = program.WaitWindow(kMainCaption);
     WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, "the main window");
 
     // Each probe waits until the window has handled it: the longest wait is the
     // longest time the window went without handling a message.
-    std::atomic<bool> running{true};
+    // A run that fails stops and joins the probe as it leaves.
     std::atomic<long long> longest{0};
-    std::thread probe([&] {
-        while (running) {
+    std::jthread probe([&](std::stop_token stop) {
+        while (!stop.stop_requested()) {
             const auto sent = Clock::now();
             DWORD_PTR ignored = 0;
             SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &ignored);
@@ -339,20 +437,24 @@ Install InstallOnce(const std::string& package) {
     });
     const auto started = Clock::now();
     Press(Item(main, ids::kInstallButton));
-    HWND box = program.WaitBox(); // the farewell: no shortcuts, nothing to overwrite
+    // No shortcuts and nothing to overwrite: the first box is the farewell.
+    HWND box = WaitFarewell(program, installer::testing::expected::kInstallFarewell, "the install");
     const double elapsed = Milliseconds(Clock::now() - started);
-    running = false;
+    probe.request_stop();
     probe.join();
     Farewell(program, box);
+    RequireInstalled(package);
     return {elapsed, static_cast<double>(longest) / 1000.0};
 }
 
 double UninstallOnce(const std::string& package) {
     const auto started = Clock::now();
     Program program(package + "Install.exe", {"-uninstall"}, package);
-    HWND box = program.WaitBox();
+    HWND box =
+        WaitFarewell(program, installer::testing::expected::kUninstallFarewell, "the uninstall");
     const double elapsed = Milliseconds(Clock::now() - started);
     Farewell(program, box);
+    RequireUninstalled();
     return elapsed;
 }
 
@@ -430,12 +532,13 @@ void StartUpFigures(const std::string& package, const std::string& floor, int ru
     const Start floorFirst = StartFloor(floor, ladder[kTimeFloor].arguments);
     StartFloor(floor, maximisedFloor);
 
-    std::vector<Series> times(ladder.size()), peaks(ladder.size());
+    std::vector<Series> times(ladder.size()), shownTimes(ladder.size()), peaks(ladder.size());
     Series licence, main, peak, maximisedPeak, laterTime, laterPeak, otherLicence, otherPeak;
     for (int i = 0; i < runs; ++i) {
         for (std::size_t s = 0; s < ladder.size(); ++s) {
             const Start figures = StartFloor(floor, ladder[s].arguments);
             times[s].values.push_back(figures.milliseconds);
+            shownTimes[s].values.push_back(figures.shownMilliseconds);
             peaks[s].values.push_back(figures.peakKb);
         }
         maximisedPeak.values.push_back(StartFloor(floor, maximisedFloor).peakKb);
@@ -449,19 +552,21 @@ void StartUpFigures(const std::string& package, const std::string& floor, int ru
         }
         const Start installer = StartInstaller(package);
         licence.values.push_back(installer.milliseconds);
-        main.values.push_back(installer.mainMilliseconds);
+        main.values.push_back(installer.shownMilliseconds);
         peak.values.push_back(installer.peakKb);
     }
 
     std::printf("Start-up, floors step by step (each adds to the one above) and the installer "
-                "(medians of %d runs; spread lowest - highest):\n\n",
+                "(medians of %d runs; spread lowest - highest). \"shown\": the window first "
+                "visible; \"painted\": painted and waiting for input. The installer's main "
+                "window is judged when shown, its licence window when painted.\n\n",
                 runs);
-    std::printf("| %-38s | %8s | %7s | %-17s | %9s | %8s | %-20s |\n", "step", "floor ms",
-                "adds ms", "spread ms", "floor KB", "adds KB", "Install.exe");
-    std::printf("|%s|%s|%s|%s|%s|%s|%s|\n", std::string(40, '-').c_str(),
-                std::string(10, '-').c_str(), std::string(9, '-').c_str(),
-                std::string(19, '-').c_str(), std::string(11, '-').c_str(),
-                std::string(10, '-').c_str(), std::string(22, '-').c_str());
+    std::printf("| %-38s | %8s | %10s | %7s | %-17s | %9s | %8s | %-34s |\n", "step", "shown ms",
+                "painted ms", "adds ms", "spread ms", "floor KB", "adds KB", "Install.exe");
+    std::printf(
+        "|%s|%s|%s|%s|%s|%s|%s|%s|\n", std::string(40, '-').c_str(), std::string(10, '-').c_str(),
+        std::string(12, '-').c_str(), std::string(9, '-').c_str(), std::string(19, '-').c_str(),
+        std::string(11, '-').c_str(), std::string(10, '-').c_str(), std::string(36, '-').c_str());
     for (std::size_t s = 0; s < ladder.size(); ++s) {
         const double addsMs =
             s == 0 ? times[s].Median() : times[s].Median() - times[s - 1].Median();
@@ -471,29 +576,32 @@ void StartUpFigures(const std::string& package, const std::string& floor, int ru
         std::snprintf(spread, sizeof spread, "%.0f - %.0f", times[s].Min(), times[s].Max());
         char installer[48] = "";
         if (s == kMainStep) {
-            std::snprintf(installer, sizeof installer, "main window %.0f ms", main.Median());
+            std::snprintf(installer, sizeof installer, "main window shown %.0f ms", main.Median());
         } else if (s == kLicenceStep) {
-            std::snprintf(installer, sizeof installer, "licence %.0f ms, %.0f KB", licence.Median(),
-                          peak.Median());
+            std::snprintf(installer, sizeof installer, "licence painted %.0f ms, %.0f KB",
+                          licence.Median(), peak.Median());
         }
         if (s == 0) { // an ended process has no working set left to ask for
-            std::printf("| %-38s | %8.0f | %+7.0f | %-17s | %9s | %8s | %-20s |\n", ladder[s].what,
-                        times[s].Median(), addsMs, spread, "", "", installer);
+            std::printf("| %-38s | %8s | %10.0f | %+7.0f | %-17s | %9s | %8s | %-34s |\n",
+                        ladder[s].what, "", times[s].Median(), addsMs, spread, "", "", installer);
             continue;
         }
-        std::printf("| %-38s | %8.0f | %+7.0f | %-17s | %9.0f | %+8.0f | %-20s |\n", ladder[s].what,
-                    times[s].Median(), addsMs, spread, peaks[s].Median(), addsKb, installer);
+        std::printf("| %-38s | %8.0f | %10.0f | %+7.0f | %-17s | %9.0f | %+8.0f | %-34s |\n",
+                    ladder[s].what, shownTimes[s].Median(), times[s].Median(), addsMs, spread,
+                    peaks[s].Median(), addsKb, installer);
     }
     char spread[32];
     std::snprintf(spread, sizeof spread, "%.0f - %.0f", laterTime.Min(), laterTime.Max());
-    std::printf("| %-38s | %8.0f | %+7.0f | %-17s | %9.0f | %+8.0f | %-20s |\n",
-                "(aside: COM step + comctl32, shell32)", laterTime.Median(),
+    std::printf("| %-38s | %8s | %10.0f | %+7.0f | %-17s | %9.0f | %+8.0f | %-34s |\n",
+                "(aside: COM step + comctl32, shell32)", "", laterTime.Median(),
                 laterTime.Median() - times[kTimeFloor].Median(), spread, laterPeak.Median(),
                 laterPeak.Median() - peaks[kTimeFloor].Median(), "");
-    std::printf("\nInstall.exe: main window shown after %.0f ms (%.0f - %.0f), licence window "
-                "after %.0f ms (%.0f - %.0f), peak working set %.0f KB (%.0f - %.0f)\n",
-                main.Median(), main.Min(), main.Max(), licence.Median(), licence.Min(),
-                licence.Max(), peak.Median(), peak.Min(), peak.Max());
+    std::printf("\nInstall.exe: main window shown after %.0f ms (%.0f - %.0f; the floor's window "
+                "at that step shown after %.0f ms), licence window painted after %.0f ms "
+                "(%.0f - %.0f), peak working set %.0f KB (%.0f - %.0f)\n",
+                main.Median(), main.Min(), main.Max(), shownTimes[kMainStep].Median(),
+                licence.Median(), licence.Min(), licence.Max(), peak.Median(), peak.Min(),
+                peak.Max());
     if (withOther) {
         std::printf("other build (%s): licence window after %.0f ms (%.0f - %.0f), peak working "
                     "set %.0f KB (%.0f - %.0f)\n",
@@ -526,6 +634,7 @@ void StartUpFigures(const std::string& package, const std::string& floor, int ru
         std::printf("| %-52s | %7.2f | %6.2f | %-18s |\n", what, median, ours.Min() / floor.Min(),
                     judged);
     };
+    ratio("start -> main window shown / floor shown, same step", main, shownTimes[kMainStep], 0);
     ratio("start -> licence / window with needed DLLs and COM", licence, times[kTimeFloor], 1.05);
     ratio("peak working set / maximised window, same DLLs", peak, maximisedPeak, 1.05);
     ratio("start -> licence / empty window", licence, times[1], 1.5);
@@ -559,6 +668,12 @@ int Run(int argc, char** argv) {
             other = argument.substr(6);
         }
     }
+    std::printf("Measured: %s\n", Described(argv[1]).c_str());
+    std::printf("Floors: %s\n", Described(argv[2]).c_str());
+    if (!other.empty()) {
+        std::printf("Other build: %s\n", Described(other).c_str());
+    }
+    std::printf("\n");
     const std::string package = LayOutPackage(argv[1]);
     if (!other.empty() && !CopyFileA(other.c_str(), (package + kOtherBuild).c_str(), FALSE)) {
         throw DriverError("cannot copy " + other);

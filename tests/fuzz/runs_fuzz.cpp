@@ -9,7 +9,8 @@
 // - nothing but installer::Error leaves a run;
 // - the install deletes nothing, and replaces an existing file only right after a
 //   Yes to the overwrite question naming that file (or writes a shortcut there);
-// - the install's entry names the installation folder exactly;
+// - the install's entry names the installation folder exactly, and its icon and
+//   publisher are the manifest's (none where the manifest names none);
 // - the uninstall deletes no file the manifest does not name, reports every listed
 //   file it could not delete, and leaves no uninstall entry behind;
 // - an uninstall that raises has deleted nothing.
@@ -333,6 +334,36 @@ ToDelete ListToDelete(engine::State& state) {
     return list;
 }
 
+// The entry's icon is the manifest's "Symbol" in the installation folder and its
+// publisher the manifest's "Hersteller", read here from the file as the model reads
+// it; a value the manifest leaves empty is not written at all.
+void RequireEntryDetails(MemorySystem& os, const std::optional<std::string>& manifestPath,
+                         const std::string& installDir) {
+    const auto fromManifest = [&](std::string_view key) {
+        return manifestPath ? os.ReadProfileString(texts::kProductSection, key, "", *manifestPath)
+                            : std::string();
+    };
+    const std::pair<std::string_view, std::string> expected[] = {
+        {texts::kEntryDisplayIcon,
+         [&] {
+             const std::string icon = fromManifest(texts::kKeyIcon);
+             return icon.empty() ? icon : installDir + icon;
+         }()},
+        {texts::kEntryPublisher, fromManifest(texts::kKeyPublisher)},
+    };
+    for (const auto& [name, value] : expected) {
+        const auto written =
+            os.RegistryValueOf(RegistryRoot::LocalMachine, texts::kUninstallKey, name);
+        if (value.empty()) {
+            Require(!written, "the entry has no value the manifest leaves empty", name);
+        } else {
+            Require(written && *written == platform::memory::RegistryValue(
+                                               value.substr(0, value.find('\0'))),
+                    "the entry's icon and publisher are the manifest's", value);
+        }
+    }
+}
+
 std::string Install(MemorySystem& os, const Choices& choices) {
     AnsweringPrompts prompts(choices.answers);
     WatchedSystem system(os, prompts);
@@ -341,10 +372,12 @@ std::string Install(MemorySystem& os, const Choices& choices) {
     os.RefuseRegistryAccess(RegistryRoot::LocalMachine, choices.refuseEntry);
 
     std::string pathText;
+    std::optional<std::string> manifestPath;
     bool raised = false;
     try {
         engine::State state(system);
         const engine::MainWindowTexts shown = engine::StartUp(state);
+        manifestPath = state.Manifest.Path();
         pathText = std::string(choices.pathText.value_or(shown.path));
         Require(engine::RunInstall(state, prompts, pathText, choices.options),
                 "the install closes the main window");
@@ -371,6 +404,7 @@ std::string Install(MemorySystem& os, const Choices& choices) {
         const std::string written = pathText.substr(0, pathText.find('\0'));
         Require(entry && *entry == platform::memory::RegistryValue(written),
                 "the entry names the installation folder exactly", pathText);
+        RequireEntryDetails(os, manifestPath, pathText);
     }
     os.FailShellLinkCreation(false);
     os.RefuseRegistryAccess(RegistryRoot::LocalMachine, false);

@@ -113,7 +113,8 @@ void RunInstall(DryRun& run, const Options& options) {
     run.system.journal.ClearWork();
     RecordedPrompts prompts(options.overwrite);
     try {
-        engine::RunInstall(run.install, prompts, path, options.shortcuts);
+        engine::RunInstall(run.install, prompts, engine::WithTrailingBackslash(path),
+                           options.shortcuts);
     } catch (const Error& error) {
         prompts.Error(error.Text());
     }

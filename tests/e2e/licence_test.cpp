@@ -120,6 +120,18 @@ TEST_F(Licence, ShowsTheTextMaximisedWithTheFocusInTheTextBoxAndDisagreeEndsTheP
     EXPECT_EQ(Text(Item(licence, ids::kLicenceDisagree)), "&Disagree");
     EXPECT_EQ(Text(Item(licence, ids::kLicenceMarker)), "");
     WaitUntil([&] { return Focused(licence) == memo; }, "the text box to have the focus");
+    // The area opens at its top: the focus on the tall text box does not scroll it.
+    // (A message sent to the program's thread returns once the focus change and
+    // anything it set off are handled.)
+    SendMessageTimeoutA(memo, WM_NULL, 0, 0, SMTO_NORMAL, StretchedMs(kTimeout), nullptr);
+    const HWND area = GetParent(memo);
+    RECT view{};
+    GetClientRect(area, &view);
+    MapWindowPoints(area, nullptr, reinterpret_cast<POINT*>(&view), 2);
+    RECT place{};
+    GetWindowRect(memo, &place);
+    EXPECT_EQ(place.top - view.top, 3);
+    EXPECT_EQ(place.left - view.left, 2);
     // The main window waits behind it, and owns it: it can never fall behind it.
     const HWND main = program->WaitWindow(kMainCaption);
     EXPECT_FALSE(IsWindowEnabled(main));

@@ -99,6 +99,7 @@ int Run(const std::vector<std::string>& args) {
         OwnerForm form;
         application.SetMainForm(form);
         form.Show();
+        SetActiveWindow(form.Handle());
         for (int round = 0; round < 100 && GetActiveWindow() != form.Handle(); ++round) {
             Sleep(10);
             MSG message;

@@ -67,12 +67,8 @@ HWND Application::BoxOwner() const {
     // This window is active only between a click on the task bar and a form taking
     // the activation back, which a thread busy with a run has not let happen yet. A
     // box it owned would disable it, and with it the task bar's minimise and
-    // restore: the form the user worked in owns the box instead.
-    const HWND popup = GetLastActivePopup(active);
-    if (popup != active && IsWindowVisible(popup) && IsWindowEnabled(popup)) {
-        return popup;
-    }
-    return nullptr;
+    // restore: the form the user works in owns the box instead.
+    return window_.UsableForm();
 }
 
 int Application::Run() {

@@ -113,7 +113,8 @@ void RunInstall(DryRun& run, const Options& options) {
     run.system.journal.ClearWork();
     RecordedPrompts prompts(options.overwrite);
     try {
-        engine::RunInstall(run.install, prompts, path, options.shortcuts);
+        engine::RunInstall(run.install, prompts, engine::WithTrailingBackslash(path),
+                           options.shortcuts);
     } catch (const Error& error) {
         prompts.Error(error.Text());
     }
@@ -153,7 +154,7 @@ void RunInstall(DryRun& run, const Options& options) {
         } else {
             shown.number = std::get<std::uint32_t>(*value);
         }
-        report.install.entryDetails.push_back(std::move(shown));
+        report.install.otherEntryValues.push_back(std::move(shown));
     }
     if (!report.install.uninstallString.empty()) {
         run.batchAfterInstall = run.memory.FileContent(report.install.uninstallString);

@@ -291,9 +291,9 @@ private:
     // The list of installed programs shows the icon of the file the entry names.
     void Icon() {
         const auto icon =
-            std::ranges::find(run_.report.install.entryDetails,
+            std::ranges::find(run_.report.install.otherEntryValues,
                               std::string(texts::kEntryDisplayIcon), &Report::Install::Value::name);
-        if (icon == run_.report.install.entryDetails.end()) {
+        if (icon == run_.report.install.otherEntryValues.end()) {
             return;
         }
         const bool installed = std::ranges::any_of(run_.installWork.copies, [&](const Copy& copy) {

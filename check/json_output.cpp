@@ -174,7 +174,7 @@ void Install(Json& json, const Report::Install& install) {
     Field(json, "DisplayName", install.displayName);
     Field(json, "UninstallString", install.uninstallString);
     Field(json, "Pfad", install.entryPath);
-    for (const auto& value : install.entryDetails) {
+    for (const auto& value : install.otherEntryValues) {
         if (value.number) {
             json.Key(value.name);
             json.Number(*value.number);

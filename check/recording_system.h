@@ -64,6 +64,8 @@ public:
                                   std::string_view fallback, std::string_view file) override;
     bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) override;
     bool DeleteOneFile(std::string_view path) override;
+    // Part of a copy, not work of its own: not in the journal.
+    bool ClearReadOnly(std::string_view path) override { return memory_.ClearReadOnly(path); }
     bool CreateFolder(std::string_view path) override;
     bool RemoveFolder(std::string_view path) override;
     bool FileExists(std::string_view path) override { return memory_.FileExists(path); }

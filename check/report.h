@@ -91,7 +91,7 @@ struct Report {
             std::string text;
             std::optional<std::uint32_t> number;
         };
-        std::vector<Value> entryDetails;
+        std::vector<Value> otherEntryValues;
     } install;
 
     struct Uninstall {

@@ -138,7 +138,7 @@ void Install(Text& text, const Report& report) {
     text.Line("DisplayName      " + Shown(install.displayName), 2);
     text.Line("UninstallString  " + Shown(install.uninstallString), 2);
     text.Line("Pfad             " + Shown(install.entryPath), 2);
-    for (const auto& value : install.entryDetails) {
+    for (const auto& value : install.otherEntryValues) {
         std::string name = value.name;
         name.resize(std::max<std::size_t>(name.size() + 1, 17), ' ');
         text.Line(name + (value.number ? std::to_string(*value.number) : Shown(value.text)), 2);

@@ -5,8 +5,6 @@
 #include "engine/shortcut_boxes.h"
 #include "engine/uninstall_entry.h"
 
-#include <utility>
-
 namespace installer::engine {
 
 namespace {
@@ -26,7 +24,12 @@ void InstallFile(State& state, Prompts& prompts, const FileEntry& entry) {
     if (!system.CopyFileTo(source, target, false)) {
         prompts.Inform(texts::Format(texts::kCopyFailedFrom, source) +
                        texts::Format(texts::kCopyFailedTo, target));
+        return;
     }
+    // A copy keeps its source's attributes, and a package on a CD, or unpacked from
+    // an archive that keeps them, is read-only: the installed file would then refuse
+    // the uninstall's deletion. The medium's attribute is not the installation's.
+    system.ClearReadOnly(target);
 }
 
 } // namespace
@@ -38,10 +41,9 @@ std::string WithTrailingBackslash(std::string pathText) {
     return pathText;
 }
 
-bool RunInstall(State& state, Prompts& prompts, std::string& pathText,
+bool RunInstall(State& state, Prompts& prompts, std::string_view installDir,
                 const ShortcutOptions& options) {
-    pathText = WithTrailingBackslash(std::move(pathText));
-    state.InstallDir = pathText;
+    state.InstallDir = installDir;
 
     WriteUninstallEntry(state);
 

@@ -4,6 +4,7 @@
 #include "engine/state.h"
 
 #include <string>
+#include <string_view>
 
 namespace installer::engine {
 
@@ -20,12 +21,11 @@ struct ShortcutOptions {
 // window shows the box so before the run starts.
 std::string WithTrailingBackslash(std::string pathText);
 
-// The installation. `pathText` is the path box's text: it gets its trailing
-// backslash before anything else happens. Returns true when the main window is to
-// close. A raised Error (a refused registry write, a shortcut object that cannot
-// be created) stops the run where it is; what was done stays, and the run can be
-// started again.
-bool RunInstall(State& state, Prompts& prompts, std::string& pathText,
+// The installation into `installDir`, the path box's text as WithTrailingBackslash
+// gives it. Returns true when the main window is to close. A raised Error (a
+// refused registry write, a shortcut object that cannot be created) stops the run
+// where it is; what was done stays, and the run can be started again.
+bool RunInstall(State& state, Prompts& prompts, std::string_view installDir,
                 const ShortcutOptions& options);
 
 } // namespace installer::engine

@@ -27,10 +27,10 @@ ProductInfo ReadProductInfo(const ManifestFile& manifest) {
     };
 }
 
-EntryDetails ReadEntryDetails(const ManifestFile& manifest) {
-    return EntryDetails{.icon = manifest.Read(texts::kProductSection, texts::kKeyIcon, ""),
-                        .publisher =
-                            manifest.Read(texts::kProductSection, texts::kKeyPublisher, "")};
+IconAndPublisher ReadIconAndPublisher(const ManifestFile& manifest) {
+    return IconAndPublisher{.icon = manifest.Read(texts::kProductSection, texts::kKeyIcon, ""),
+                            .publisher =
+                                manifest.Read(texts::kProductSection, texts::kKeyPublisher, "")};
 }
 
 namespace {

@@ -45,12 +45,12 @@ ProductInfo ReadProductInfo(const ManifestFile& manifest);
 // The two optional keys of the product section that only the uninstall entry uses:
 // the icon's file, relative to the installation folder, and the publisher. Empty
 // when the manifest does not give them.
-struct EntryDetails {
+struct IconAndPublisher {
     std::string icon;
     std::string publisher;
 };
 
-EntryDetails ReadEntryDetails(const ManifestFile& manifest);
+IconAndPublisher ReadIconAndPublisher(const ManifestFile& manifest);
 
 struct FileEntry {
     std::string name;        // as written

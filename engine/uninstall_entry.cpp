@@ -74,7 +74,7 @@ void WriteUninstallEntry(State& state) {
     // The program can neither modify nor repair an installation: no such buttons.
     entry->WriteDword(texts::kEntryNoModify, 1);
     entry->WriteDword(texts::kEntryNoRepair, 1);
-    const EntryDetails details = ReadEntryDetails(state.Manifest);
+    const IconAndPublisher details = ReadIconAndPublisher(state.Manifest);
     if (!details.icon.empty()) {
         entry->WriteString(texts::kEntryDisplayIcon, state.InstallDir + details.icon);
     }

@@ -58,6 +58,8 @@ struct Date {
     int year = 0;
     int month = 0; // 1 to 12
     int day = 0;   // 1 to 31
+
+    bool operator==(const Date&) const = default;
 };
 
 class System {
@@ -80,10 +82,15 @@ public:
     virtual std::string ReadProfileString(std::string_view section, std::string_view key,
                                           std::string_view fallback, std::string_view file) = 0;
 
-    // With `failIfExists` off an existing target is replaced.
+    // With `failIfExists` off an existing target is replaced. The copy takes the
+    // source's attributes, the read-only one included.
     virtual bool CopyFileTo(std::string_view source, std::string_view target,
                             bool failIfExists) = 0;
+    // Fails on a read-only file, as on a missing one.
     virtual bool DeleteOneFile(std::string_view path) = 0;
+    // Takes the read-only attribute off an existing file (a copy keeps its source's);
+    // true when the file is writable afterwards.
+    virtual bool ClearReadOnly(std::string_view path) = 0;
     // Creates the last level only; fails when it exists already.
     virtual bool CreateFolder(std::string_view path) = 0;
     // Succeeds only for an existing, empty folder.

@@ -85,7 +85,9 @@ public:
         if (value == key->values.end()) {
             return {};
         }
-        const auto* text = std::get_if<std::string>(&value->second.second);
+        const RegistryValue& stored = value->second.second;
+        const auto* expandable = std::get_if<ExpandableText>(&stored);
+        const auto* text = expandable ? &expandable->text : std::get_if<std::string>(&stored);
         if (!text) {
             throw Error(texts::Format(texts::kInvalidDataType, name));
         }

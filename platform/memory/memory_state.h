@@ -21,6 +21,7 @@ struct FileNode {
     std::string name; // as created
     bool folder = false;
     std::string content;
+    bool readOnly = false;                                                 // files only
     std::map<std::string, std::unique_ptr<FileNode>, FoldedLess> children; // by folded name
 };
 

@@ -168,6 +168,20 @@ std::optional<std::string> MemorySystem::FileContent(std::string_view path) cons
     return node->content;
 }
 
+void MemorySystem::SetReadOnly(std::string_view path, bool readOnly) {
+    FileNode* node = state_->Find(MustResolve(*state_, path));
+    if (!node || node->folder) {
+        throw std::invalid_argument("no file at " + std::string(path));
+    }
+    node->readOnly = readOnly;
+}
+
+bool MemorySystem::IsReadOnly(std::string_view path) const {
+    const auto file = state_->Resolve(path);
+    const FileNode* node = file ? state_->Find(*file) : nullptr;
+    return node && !node->folder && node->readOnly;
+}
+
 std::optional<std::string> MemorySystem::StoredName(std::string_view path) const {
     const auto resolved = state_->Resolve(path);
     const FileNode* node = resolved ? state_->Find(*resolved) : nullptr;
@@ -294,11 +308,13 @@ bool MemorySystem::CopyFileTo(std::string_view source, std::string_view target, 
         return false; // a file cannot be copied onto itself
     }
     const std::string content = original->content;
+    const bool readOnly = original->readOnly;
     if (!node) {
         node = std::make_unique<FileNode>();
         node->name = to->names.back(); // a replaced file keeps its name
     }
     node->content = content;
+    node->readOnly = readOnly; // the copy takes the source's attributes
     return true;
 }
 
@@ -309,10 +325,20 @@ bool MemorySystem::DeleteOneFile(std::string_view path) {
         return false;
     }
     FileNode* node = state_->Find(*file);
-    if (!node || node->folder) {
+    if (!node || node->folder || node->readOnly) {
         return false;
     }
     return state_->Find(file->Parent())->children.erase(FoldCase(file->names.back())) > 0;
+}
+
+bool MemorySystem::ClearReadOnly(std::string_view path) {
+    const auto file = state_->Resolve(path);
+    FileNode* node = file && !file->trailingSeparator ? state_->Find(*file) : nullptr;
+    if (!node || node->folder) {
+        return false;
+    }
+    node->readOnly = false;
+    return true;
 }
 
 bool MemorySystem::CreateFolder(std::string_view path) {

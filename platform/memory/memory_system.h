@@ -25,7 +25,13 @@ struct LinkRecord {
     int showCommand = 1;
 };
 
-using RegistryValue = std::variant<std::string, std::uint32_t>;
+// A REG_EXPAND_SZ value: text naming environment variables, kept unexpanded.
+struct ExpandableText {
+    std::string text;
+    bool operator==(const ExpandableText&) const = default;
+};
+
+using RegistryValue = std::variant<std::string, std::uint32_t, ExpandableText>;
 
 struct MemoryState;
 
@@ -54,6 +60,9 @@ public:
     // Creates the folder and any missing folders above it.
     void PutFolder(std::string_view path);
     std::optional<std::string> FileContent(std::string_view path) const;
+    // The read-only attribute of an existing file.
+    void SetReadOnly(std::string_view path, bool readOnly = true);
+    bool IsReadOnly(std::string_view path) const;
     // The name of the last path component as it was created (case kept).
     std::optional<std::string> StoredName(std::string_view path) const;
 
@@ -85,6 +94,7 @@ public:
                                   std::string_view fallback, std::string_view file) override;
     bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) override;
     bool DeleteOneFile(std::string_view path) override;
+    bool ClearReadOnly(std::string_view path) override;
     bool CreateFolder(std::string_view path) override;
     bool RemoveFolder(std::string_view path) override;
     bool FileExists(std::string_view path) override;

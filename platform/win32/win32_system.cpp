@@ -120,6 +120,20 @@ bool Win32System::DeleteOneFile(std::string_view path) {
     return DeleteFileA(std::string(path).c_str()) != 0;
 }
 
+bool Win32System::ClearReadOnly(std::string_view path) {
+    const std::string file(path);
+    const DWORD attributes = GetFileAttributesA(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return false;
+    }
+    if (!(attributes & FILE_ATTRIBUTE_READONLY)) {
+        return true;
+    }
+    // No attribute left is spelt "normal": that one is valid only alone.
+    const DWORD rest = attributes & ~FILE_ATTRIBUTE_READONLY;
+    return SetFileAttributesA(file.c_str(), rest != 0 ? rest : FILE_ATTRIBUTE_NORMAL) != 0;
+}
+
 bool Win32System::CreateFolder(std::string_view path) {
     return CreateDirectoryA(std::string(path).c_str(), nullptr) != 0;
 }

@@ -175,31 +175,6 @@ double PeakWorkingSetKb(HANDLE process) {
     return static_cast<double>(memory.PeakWorkingSetSize) / 1024.0;
 }
 
-// The base names of the modules loaded in `process`, in lower case and sorted.
-std::vector<std::string> Modules(HANDLE process) {
-    std::vector<HMODULE> modules(512);
-    DWORD needed = 0;
-    if (!EnumProcessModulesEx(process, modules.data(),
-                              static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &needed,
-                              LIST_MODULES_ALL)) {
-        return {};
-    }
-    modules.resize(std::min<std::size_t>(modules.size(), needed / sizeof(HMODULE)));
-    std::vector<std::string> names;
-    for (HMODULE module : modules) {
-        char name[MAX_PATH] = {};
-        if (GetModuleBaseNameA(process, module, name, MAX_PATH) > 0) {
-            std::string lower = name;
-            for (char& c : lower) {
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            }
-            names.push_back(lower);
-        }
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Waits on the process handle itself: the end of a program counts when it happens,
 // not at the next turn of a poll.
 void WaitEnded(HANDLE process, const char* what) {
@@ -304,7 +279,7 @@ Start StartInstaller(const std::string& package, const char* exeName = "Install.
     WaitPainted(launched);
     figures.milliseconds = Milliseconds(Clock::now() - started);
     figures.peakKb = PeakWorkingSetKb(launched.process.get());
-    figures.modules = Modules(launched.process.get());
+    figures.modules = LoadedModules(launched.process.get());
     return figures;
 }
 
@@ -327,7 +302,7 @@ Start StartFloor(const std::string& floor, const std::vector<std::string>& steps
     WaitPainted(launched);
     figures.milliseconds = Milliseconds(Clock::now() - started);
     figures.peakKb = PeakWorkingSetKb(launched.process.get());
-    figures.modules = Modules(launched.process.get());
+    figures.modules = LoadedModules(launched.process.get());
     PostMessageA(window, WM_CLOSE, 0, 0);
     WaitEnded(launched.process.get(), "the floor program");
     return figures;

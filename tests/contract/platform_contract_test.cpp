@@ -153,6 +153,7 @@ TEST_P(RegistryContract, ReadsStringValues) {
                              "e \xE4\x80\x9F");
     world->PutRegistryString(GetParam(), key, "MitNull", std::string("vor\0nach", 8));
     world->PutRegistryString(GetParam(), key, "\xC4nderung", "ja");
+    world->PutRegistryExpandableString(GetParam(), key, "Erweiterbar", "%SystemRoot%\\Zandorik");
     registry->SetRoot(GetParam());
     ASSERT_TRUE(registry->OpenKey(key, false));
 
@@ -168,6 +169,9 @@ TEST_P(RegistryContract, ReadsStringValues) {
                    "e \xE4\x80\x9F"},
         {"MitNull", "vor"}, // up to the first zero byte
         {"\xE4nderung", "ja"},
+        // An expandable string is text too, read as it stands: a path someone wrote
+        // with an editor that chose the type must not stop the uninstall.
+        {"Erweiterbar", "%SystemRoot%\\Zandorik"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -428,6 +432,27 @@ TEST_F(PlatformContract, RemoveFolderNeedsAnExistingEmptyFolder) {
     EXPECT_EQ(world->FileContent(InScratch("Datei.txt")), "x");
 }
 
+TEST_F(PlatformContract, ACopyKeepsTheReadOnlyAttributeThatRefusesDeletion) {
+    const std::string source = InScratch("Quelle.txt");
+    const std::string copy = InScratch("Kopie.txt");
+    world->PutFile(source, "x");
+    world->PutFolder(InScratch("Ordner"));
+    world->SetReadOnly(source);
+
+    ASSERT_TRUE(system.CopyFileTo(source, copy, false));
+    EXPECT_TRUE(world->IsReadOnly(copy));
+    EXPECT_FALSE(system.DeleteOneFile(copy));
+    EXPECT_EQ(world->FileContent(copy), "x");
+
+    EXPECT_TRUE(system.ClearReadOnly(copy));
+    EXPECT_FALSE(world->IsReadOnly(copy));
+    EXPECT_TRUE(world->IsReadOnly(source));
+    EXPECT_TRUE(system.ClearReadOnly(copy)); // writable already
+    EXPECT_TRUE(system.DeleteOneFile(copy));
+    EXPECT_FALSE(system.ClearReadOnly(copy));
+    EXPECT_FALSE(system.ClearReadOnly(InScratch("Ordner")));
+}
+
 TEST_F(PlatformContract, DeleteFileNeedsAnExistingFile) {
     world->PutFile(InScratch("Weg.txt"), "x");
     world->PutFolder(InScratch("Ordner"));
@@ -490,13 +515,14 @@ TEST_F(PlatformContract, FileSizesAreThoseOfFilesOnly) {
     EXPECT_FALSE(system.FileSize(InScratch("Ordner")));
 }
 
-TEST_F(PlatformContract, TodayIsADayOfTheCalendar) {
+TEST_F(PlatformContract, TodayIsTheLocalDate) {
+    const platform::Date before = world->Today();
     const platform::Date today = system.Today();
-    EXPECT_GE(today.year, 2001);
-    EXPECT_GE(today.month, 1);
-    EXPECT_LE(today.month, 12);
-    EXPECT_GE(today.day, 1);
-    EXPECT_LE(today.day, 31);
+    const platform::Date after = world->Today();
+    // Across midnight either day is right.
+    EXPECT_TRUE(today == before || today == after)
+        << today.year << '-' << today.month << '-' << today.day << ", expected " << before.year
+        << '-' << before.month << '-' << before.day;
 }
 
 TEST_F(PlatformContract, ListsDrivesAndSubfolders) {

@@ -36,9 +36,10 @@ TEST(Win32Layer, ShellLinkCreationRaisesOutsideACOMApartment) {
     EXPECT_NE(system.CreateShellLink(), nullptr);
 }
 
-// A DLL loaded on first use: its functions work when called through the pointer
-// (three arguments, so that a wrong calling convention would upset the stack of the
-// 32-bit build), and what is missing raises a German error that names it.
+// A DLL loaded on first use: its functions work when called through the pointer, and
+// what is missing raises a German error that names it. (The pointer's type, calling
+// convention included, is the caller's declaration: nothing here could catch a wrong
+// one.)
 TEST(Win32Layer, LibrariesLoadedOnFirstUseGiveTheirFunctionsOrSayWhatIsMissing) {
     const platform::win32::Library kernel("kernel32.dll");
     const auto mulDiv = kernel.Get<decltype(&::MulDiv)>("MulDiv");

@@ -147,6 +147,19 @@ TEST(ConfirmationBox, HasItsCaptionIconAndButtonsAndAnswersYesOnlyForJa) {
     }
 }
 
+// After a click on the task bar the application's own window is active until a form
+// takes the activation back; a busy thread has not let that happen. A box it owned
+// would disable it, and the task bar could no longer minimise or restore the program.
+TEST(ConfirmationBox, IsOwnedByTheFormNotByTheApplicationWindow) {
+    Program host(HostPath(), {"owner"}, "");
+    HWND box = host.WaitBox();
+    ASSERT_EQ(Text(Item(box, ids::kBoxText)), "aktiv") << "the host did not activate its window";
+    const HWND form = host.WaitWindow("Besitzer");
+    EXPECT_EQ(GetWindow(box, GW_OWNER), form);
+    Answer(box, IDNO);
+    EXPECT_EQ(host.WaitExit(), 0u);
+}
+
 TEST(InputDialog, TakesAtMost255CharactersAndGivesThemBackOnOkOnly) {
     {
         Program host(HostPath(), {"input", "Verzeichnis erstellen", "Name:"}, "");

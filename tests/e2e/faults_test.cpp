@@ -310,5 +310,37 @@ TEST_F(Faults, UninstallingASecondInstallationLeavesTheFirstAlone) {
     EXPECT_FALSE(world->RegistryKeyExists(Root::LocalMachine, expected::kEntryKey));
 }
 
+TEST_F(Faults, APackageOfReadOnlyFilesInstallsFilesTheUninstallCanRemove) {
+    // As on a CD, or unpacked from an archive that keeps the attribute: every file of
+    // the package is read-only, the program and the manifest included.
+    const std::string target = scratch + "Ziel\\";
+    const std::vector<Entry> entries = {
+        {"Tool.exe", ""}, {"Liesmich.txt", ""}, {"Install.ini", "{installdir}"}};
+    package =
+        std::make_unique<Package>(*world, Manifest(target.substr(0, target.size() - 1), entries));
+    PutSource("Tool.exe", "Werkzeug");
+    PutSource("Liesmich.txt", "Lies mich");
+    for (const char* name :
+         {"Install.exe", "Install.ini", "Lizenz.txt", "Tool.exe", "Liesmich.txt"}) {
+        world->SetReadOnly(Source(name));
+    }
+    StartAgain();
+    Press(Item(main, ids::kInstallButton));
+    EXPECT_EQ(AnswerBox(), expected::kInstallFarewell);
+    EXPECT_EQ(program->WaitExit(), 0u);
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(world->FileContent(target + entry.name), world->FileContent(Source(entry.name)));
+        EXPECT_FALSE(world->IsReadOnly(target + entry.name));
+        EXPECT_TRUE(world->IsReadOnly(Source(entry.name))) << "the medium is not ours to change";
+    }
+
+    program = package->Start({"-uninstall"});
+    EXPECT_EQ(AnswerBox(), expected::kUninstallFarewell);
+    EXPECT_EQ(program->WaitExit(), 0u);
+    EXPECT_FALSE(FolderExists(target));
+    EXPECT_FALSE(world->RegistryKeyExists(Root::LocalMachine, expected::kEntryKey));
+}
+
 } // namespace
 } // namespace installer::e2e

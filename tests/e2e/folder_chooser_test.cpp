@@ -394,6 +394,16 @@ TEST_F(FolderChooser, CreatingANewFolderSelectsItAndFocusesTheTree) {
     EXPECT_EQ(InstallInThePath(), scratch + "Ziel\\Neu\\");
 }
 
+TEST_F(FolderChooser, ANestedNameBelowAnExistingFolderIsCreatedAndTaken) {
+    Open(scratch + "Ziel");
+    CreateFolder("Unter\\Neu"); // "Unter" exists: only the last level is new
+    WaitHighlighted("Neu");
+    EXPECT_TRUE(FolderExists(scratch + "Ziel\\Unter\\Neu"));
+    EXPECT_EQ(tree->ItemText(TreeView_GetParent(Item(form, ids::kFolderTree), tree->Selection())),
+              "Unter");
+    EXPECT_EQ(InstallInThePath(), scratch + "Ziel\\Unter\\Neu\\");
+}
+
 TEST_F(FolderChooser, CreatingAnExistingFolderFailsAndOpensIt) {
     Open(scratch + "Ziel");
     CreateFolder("Unter");

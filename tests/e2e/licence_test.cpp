@@ -8,9 +8,10 @@
 #include "ui/toolkit/box_ids.h"
 
 #include <gtest/gtest.h>
-#include <psapi.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace installer::e2e {
@@ -31,24 +32,10 @@ std::string Manifest(const std::string& scratch) {
            "aa=Tool.exe\r\nab=Tool\r\nac=\r\nad={desktop}\r\n";
 }
 
-// Whether `process` has loaded the DLL `name`.
-bool HasLoaded(const Program& program, const char* name) {
-    std::vector<HMODULE> modules(1024);
-    DWORD needed = 0;
-    if (!EnumProcessModulesEx(program.Process(), modules.data(),
-                              static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &needed,
-                              LIST_MODULES_ALL)) {
-        throw DriverError("cannot list the modules of the program");
-    }
-    modules.resize(std::min<std::size_t>(modules.size(), needed / sizeof(HMODULE)));
-    for (HMODULE module : modules) {
-        char found[MAX_PATH] = {};
-        if (GetModuleBaseNameA(program.Process(), module, found, MAX_PATH) > 0 &&
-            lstrcmpiA(found, name) == 0) {
-            return true;
-        }
-    }
-    return false;
+// Whether the program has loaded the DLL `name` (in lower case).
+bool HasLoaded(const Program& program, const std::string& name) {
+    const auto modules = LoadedModules(program.Process());
+    return std::binary_search(modules.begin(), modules.end(), name);
 }
 
 class Licence : public ::testing::Test {
@@ -120,6 +107,18 @@ TEST_F(Licence, ShowsTheTextMaximisedWithTheFocusInTheTextBoxAndDisagreeEndsTheP
     EXPECT_EQ(Text(Item(licence, ids::kLicenceDisagree)), "&Disagree");
     EXPECT_EQ(Text(Item(licence, ids::kLicenceMarker)), "");
     WaitUntil([&] { return Focused(licence) == memo; }, "the text box to have the focus");
+    // The area opens at its top: the focus on the tall text box does not scroll it.
+    // (A message sent to the program's thread returns once the focus change and
+    // anything it set off are handled.)
+    SendMessageTimeoutA(memo, WM_NULL, 0, 0, SMTO_NORMAL, StretchedMs(kTimeout), nullptr);
+    const HWND area = GetParent(memo);
+    RECT view{};
+    GetClientRect(area, &view);
+    MapWindowPoints(area, nullptr, reinterpret_cast<POINT*>(&view), 2);
+    RECT place{};
+    GetWindowRect(memo, &place);
+    EXPECT_EQ(place.top - view.top, 3);
+    EXPECT_EQ(place.left - view.left, 2);
     // The main window waits behind it, and owns it: it can never fall behind it.
     const HWND main = program->WaitWindow(kMainCaption);
     EXPECT_FALSE(IsWindowEnabled(main));

@@ -290,6 +290,11 @@ TEST_F(MainWindow, EnterInstallsEverythingTheManifestListsWithItsBoxes) {
         EXPECT_EQ(saved->path, l.target);
         EXPECT_EQ(saved->workingDirectory, l.folder);
         EXPECT_EQ(saved->showCommand, SW_SHOWMINIMIZED);
+        // Nothing else is set: the shell shows the target's own icon and no comment.
+        EXPECT_FALSE(saved->hasDescription);
+        EXPECT_FALSE(saved->hasIcon);
+        EXPECT_FALSE(saved->hasRelativePath);
+        EXPECT_EQ(saved->hotKey, 0);
     }
 }
 

@@ -65,6 +65,15 @@ std::uint32_t PackageKiB(const std::string& folder) {
     return static_cast<std::uint32_t>((bytes + 1023) / 1024);
 }
 
+// Today in the entry's spelling, "YYYYMMDD".
+std::string Today() {
+    SYSTEMTIME today{};
+    GetLocalTime(&today);
+    char date[16];
+    std::snprintf(date, sizeof date, "%04u%02u%02u", today.wYear, today.wMonth, today.wDay);
+    return date;
+}
+
 TEST(RoundTrip, TheSamplePackageGoesAndLeavesOnlyWhatTheUserAdded) {
     auto world = testing::MakeWorld(CurrentTestName());
     const std::string scratch = world->Scratch();
@@ -78,9 +87,13 @@ TEST(RoundTrip, TheSamplePackageGoesAndLeavesOnlyWhatTheUserAdded) {
     auto program = package.StartAgreed();
     HWND main = program->WaitWindow(kMainCaption);
     Type(Item(main, ids::kPathEdit), target.substr(0, target.size() - 1));
+    // The install writes the day it runs on: the one before it or, across midnight,
+    // the one after.
+    const std::string dayBefore = Today();
     Press(Item(main, ids::kInstallButton));
     AnswerBoxes(*program,
                 {"FileLink", "FileLink", "FileLink", testing::expected::kInstallFarewell});
+    const std::string dayAfter = Today();
     EXPECT_EQ(program->WaitExit(), 0u);
     for (const char* name : {"Zandorik.exe", "Liesmich.txt", "Install.ini", "Install.exe"}) {
         EXPECT_TRUE(world->FileContent(target + name)) << name;
@@ -97,14 +110,12 @@ TEST(RoundTrip, TheSamplePackageGoesAndLeavesOnlyWhatTheUserAdded) {
     const auto number = [&](const char* name) {
         return world->RegistryDword(Root::LocalMachine, testing::expected::kEntryKey, name);
     };
-    SYSTEMTIME today{};
-    GetLocalTime(&today);
-    char date[16];
-    std::snprintf(date, sizeof date, "%04u%02u%02u", today.wYear, today.wMonth, today.wDay);
     EXPECT_EQ(entry("DisplayVersion"), "Version 2001");
     EXPECT_EQ(entry("InstallLocation"), target);
     EXPECT_EQ(number("EstimatedSize"), PackageKiB(package.Folder()));
-    EXPECT_EQ(entry("InstallDate"), date);
+    const auto installDate = entry("InstallDate");
+    EXPECT_TRUE(installDate == dayBefore || installDate == dayAfter)
+        << installDate.value_or("<missing>") << ", ran on " << dayBefore;
     EXPECT_EQ(number("NoModify"), 1u);
     EXPECT_EQ(number("NoRepair"), 1u);
     EXPECT_EQ(entry("DisplayIcon"), target + "Zandorik.exe");

@@ -378,7 +378,8 @@ std::string Install(MemorySystem& os, const Choices& choices) {
         engine::State state(system);
         const engine::MainWindowTexts shown = engine::StartUp(state);
         manifestPath = state.Manifest.Path();
-        pathText = std::string(choices.pathText.value_or(shown.path));
+        pathText =
+            engine::WithTrailingBackslash(std::string(choices.pathText.value_or(shown.path)));
         Require(engine::RunInstall(state, prompts, pathText, choices.options),
                 "the install closes the main window");
     } catch (const Error&) {

@@ -37,9 +37,11 @@ protected:
 
     void Manifest(std::string_view text) { os.PutFile("C:\\Setup\\Install.ini", text); }
 
-    bool Run(std::string& path, engine::ShortcutOptions options = {}) {
+    // As the window does: the path box's text with its backslash.
+    bool Run(std::string_view pathText, engine::ShortcutOptions options = {}) {
         engine::StartUp(state);
-        return engine::RunInstall(state, prompts, path, options);
+        return engine::RunInstall(state, prompts,
+                                  engine::WithTrailingBackslash(std::string(pathText)), options);
     }
 
     ScriptedPrompts prompts;
@@ -55,11 +57,8 @@ TEST_F(InstallRunTest, InstallsATypicalPackage) {
              "aa=Tool.exe\r\nab=Zandorik\r\nad={desktop}\r\n"
              "ba=Liesmich.txt\r\nbb=Lies mich\r\nbc=docs\\\r\nbd={StartMenu}\r\n"
              "ca=Tool.exe\r\ncb=Zandorik\r\ncd={quicklaunch}\r\n");
-    std::string path = "C:\\Programme\\Zandorik";
+    EXPECT_TRUE(Run("C:\\Programme\\Zandorik", {.quickLaunch = true}));
 
-    EXPECT_TRUE(Run(path, {.quickLaunch = true}));
-
-    EXPECT_EQ(path, kTarget);
     EXPECT_EQ(state.InstallDir, kTarget);
     EXPECT_EQ(prompts.Boxes(), (std::vector<Box>{Info("FileLink"), Info("FileLink"),
                                                  Info("FileLink"), Info(kFarewell)}));
@@ -114,8 +113,7 @@ TEST_F(InstallRunTest, TheEntryDescribesTheProductToTheListOfInstalledPrograms) 
         engine::State logged(log);
         engine::StartUp(logged);
         const std::string target = "C:\\Programme\\" + std::string(c.name) + "\\";
-        std::string path = target;
-        ASSERT_TRUE(engine::RunInstall(logged, prompts, path, {}));
+        ASSERT_TRUE(engine::RunInstall(logged, prompts, target, {}));
 
         std::vector<std::string> written;
         for (const std::string& change : log.changes) {
@@ -152,17 +150,15 @@ TEST_F(InstallRunTest, TheEntryDescribesTheProductToTheListOfInstalledPrograms) 
 }
 
 TEST_F(InstallRunTest, EmptyManifestStillRegistersCreatesTheMenuFolderAndSaysFarewell) {
-    std::string path = "D:\\";
-    EXPECT_TRUE(Run(path));
-    EXPECT_EQ(path, "D:\\"); // already ends in a backslash
+    EXPECT_TRUE(Run("D:\\"));
+    EXPECT_EQ(state.InstallDir, "D:\\"); // already ends in a backslash
     EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kFarewell)});
     EXPECT_EQ(EntryValue("Pfad"), "D:\\");
     EXPECT_TRUE(os.FolderExists(kStartMenu));
 }
 
 TEST_F(InstallRunTest, NoMenuFolderWhenItsOptionIsOff) {
-    std::string path = kTarget;
-    EXPECT_TRUE(Run(path, {.startMenu = false}));
+    EXPECT_TRUE(Run(kTarget, {.startMenu = false}));
     EXPECT_FALSE(os.FolderExists(kStartMenu));
 }
 
@@ -194,8 +190,7 @@ TEST_F(InstallRunTest, ExistingTargetIsReplacedOnlyOnYes) {
         }
         prompts.Clear();
         prompts.Answer(c.yes);
-        std::string path = kTarget;
-        EXPECT_TRUE(Run(path));
+        EXPECT_TRUE(Run(kTarget));
         EXPECT_EQ(prompts.Boxes(), c.boxes);
         EXPECT_EQ(os.FileContent(tool), c.content);
         os.DeleteOneFile("C:\\Programme\\Zandorik\\Liesmich.txt");
@@ -208,8 +203,7 @@ TEST_F(InstallRunTest, FailedCopiesAreReportedAndTheRunGoesOn) {
              "b=Tool.exe\r\n"
              "c=Liesmich.txt\r\nca={windir}\r\n");
     os.FailCopyTo("C:\\WINDOWS\\Liesmich.txt");
-    std::string path = kTarget;
-    EXPECT_TRUE(Run(path));
+    EXPECT_TRUE(Run(kTarget));
     EXPECT_EQ(prompts.Boxes(),
               (std::vector<Box>{
                   Info(CopyFailed("C:\\Setup\\Fehlt.txt", "C:\\Programme\\Zandorik\\Fehlt.txt")),
@@ -225,8 +219,7 @@ TEST_F(InstallRunTest, EachEntryCreatesOneFolderLevelInManifestOrder) {
              "b=Tool.exe\r\n"
              "c=Liesmich.txt\r\nca=Docs\\\r\n"
              "d=Tool.exe\r\nda=data\r\n");
-    std::string path = kTarget;
-    EXPECT_TRUE(Run(path));
+    EXPECT_TRUE(Run(kTarget));
     EXPECT_EQ(prompts.Boxes(), (std::vector<Box>{Info(CopyFailed("C:\\Setup\\Liesmich.txt",
                                                                  "C:\\Programme\\Zandorik\\docs\\"
                                                                  "Liesmich.txt")),
@@ -259,8 +252,7 @@ TEST_F(InstallRunTest, UncheckedOptionsSkipShortcutsInTheirFolders) {
         SCOPED_TRACE(c.name);
         os.PutFolder(kStartMenu); // so that a start-menu link can land with the option off
         prompts.Clear();
-        std::string path = kTarget;
-        EXPECT_TRUE(Run(path, c.options));
+        EXPECT_TRUE(Run(kTarget, c.options));
         EXPECT_EQ(prompts.Boxes(),
                   (std::vector<Box>{Info("FileLink"), Info("FileLink"), Info("FileLink"),
                                     Info("FileLink"), Info("FileLink"), Info(kFarewell)}));
@@ -297,8 +289,7 @@ TEST_F(InstallRunTest, OptionsCompareFoldersNotTokens) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        std::string path = c.path;
-        EXPECT_TRUE(Run(path, {.desktop = false}));
+        EXPECT_TRUE(Run(c.path, {.desktop = false}));
         EXPECT_EQ(os.LinkAt(std::string(kDesktop) + "Hier.lnk").has_value(), c.hier);
         EXPECT_TRUE(os.LinkAt(std::string(kDesktop) + "Spiele\\Zandorik.lnk"));
         EXPECT_TRUE(os.LinkAt(std::string(kDesktop) + "X:Y.lnk"));
@@ -316,8 +307,7 @@ TEST_F(InstallRunTest, LeftOutOptionsAreThoseTheWindowStartsWith) {
              "aa=Tool.exe\r\nab=Desk\r\nad={desktop}\r\n"
              "ba=Tool.exe\r\nbb=Quick\r\nbd={quicklaunch}\r\n"
              "ca=Tool.exe\r\ncb=Menu\r\ncd={startmenu}\r\n");
-    std::string path = kTarget;
-    EXPECT_TRUE(Run(path));
+    EXPECT_TRUE(Run(kTarget));
     EXPECT_TRUE(os.LinkAt(std::string(kDesktop) + "Desk.lnk"));
     EXPECT_TRUE(os.LinkAt(std::string(kStartMenu) + "Menu.lnk"));
     EXPECT_FALSE(os.LinkAt(std::string(kQuickLaunch) + "Quick.lnk"));
@@ -325,9 +315,8 @@ TEST_F(InstallRunTest, LeftOutOptionsAreThoseTheWindowStartsWith) {
 
 TEST_F(InstallRunTest, EmptyPathBoxInstallsIntoTheDriveRoot) {
     Manifest("[Installationsdateien]\r\na=Tool.exe\r\n");
-    std::string path;
-    EXPECT_TRUE(Run(path));
-    EXPECT_EQ(path, "\\");
+    EXPECT_TRUE(Run(""));
+    EXPECT_EQ(state.InstallDir, "\\");
     EXPECT_EQ(EntryValue("Pfad"), "\\");
     EXPECT_EQ(os.FileContent("C:\\Tool.exe"), "tool bytes");
 }
@@ -335,7 +324,7 @@ TEST_F(InstallRunTest, EmptyPathBoxInstallsIntoTheDriveRoot) {
 TEST_F(InstallRunTest, RefusedRegistryStopsBeforeAnyCopyAndTheRunCanBeRepeated) {
     Manifest("[Installationsdateien]\r\na=Tool.exe\r\n");
     os.RefuseRegistryAccess(Root::LocalMachine);
-    std::string path = "C:\\Programme\\Zandorik";
+    const std::string path = engine::WithTrailingBackslash("C:\\Programme\\Zandorik");
     engine::StartUp(state);
     try {
         engine::RunInstall(state, prompts, path, {});
@@ -344,7 +333,6 @@ TEST_F(InstallRunTest, RefusedRegistryStopsBeforeAnyCopyAndTheRunCanBeRepeated) 
         EXPECT_EQ(error.Text(), "Konnte Daten f\xFC"
                                 "r 'DisplayName' nicht setzen");
     }
-    EXPECT_EQ(path, kTarget); // the box shows the backslash all the same
     EXPECT_TRUE(prompts.Boxes().empty());
     // Nothing is left behind: no file, and no folder either.
     EXPECT_FALSE(os.FolderExists(kTarget));
@@ -352,7 +340,7 @@ TEST_F(InstallRunTest, RefusedRegistryStopsBeforeAnyCopyAndTheRunCanBeRepeated) 
 
     os.RefuseRegistryAccess(Root::LocalMachine, false);
     EXPECT_TRUE(engine::RunInstall(state, prompts, path, {}));
-    EXPECT_EQ(path, kTarget);
+    EXPECT_EQ(state.InstallDir, kTarget);
     EXPECT_EQ(os.FileContent("C:\\Programme\\Zandorik\\Tool.exe"), "tool bytes");
 }
 
@@ -378,8 +366,7 @@ TEST_F(InstallRunTest, WritingAShortcutTwiceKeepsTheSecondSettings) {
     Manifest("[Installationsdateien]\r\na=Tool.exe\r\n"
              "[ShortCuts]\r\naa=Tool.exe\r\nab=Zandorik\r\nad={desktop}\r\n"
              "ba=Liesmich.txt\r\nbb=ZANDORIK\r\nbd={desktop}\r\n");
-    std::string path = kTarget;
-    EXPECT_TRUE(Run(path));
+    EXPECT_TRUE(Run(kTarget));
     const auto link = os.LinkAt(std::string(kDesktop) + "Zandorik.lnk");
     ASSERT_TRUE(link);
     EXPECT_EQ(link->path, "C:\\Programme\\Zandorik\\Liesmich.txt");

@@ -88,16 +88,25 @@ TEST_F(ManifestTest, WalkEndsAtTheFirstGap) {
     EXPECT_EQ(shortcuts[0].linkPath, "C:\\Programme\\Zandorik\\.lnk");
 }
 
-TEST_F(ManifestTest, WalksAllTwentySixLetters) {
-    std::string text = "[Installationsdateien]\r\n";
-    for (char letter = 'a'; letter <= 'z'; ++letter) {
-        text += std::string(1, letter) + "=File_" + letter + ".txt\r\n";
+TEST_F(ManifestTest, WalksTwentySixLettersAndStopsAfterZ) {
+    // "{" follows "z" in the character set: a walk that ran one letter too far would
+    // take it for a 27th entry.
+    std::string files = "[Installationsdateien]\r\n";
+    std::string shortcuts = "[ShortCuts]\r\n";
+    for (char letter = 'a'; letter <= '{'; ++letter) {
+        const std::string key(1, letter);
+        files += key + "=File_" + letter + ".txt\r\n";
+        shortcuts += key + "a=Tool_" + letter + ".exe\r\n" + key + "b=Link_" + letter + "\r\n";
     }
-    os.PutFile(kManifest, text);
-    const auto files = Files();
-    ASSERT_EQ(files.size(), 26u);
-    EXPECT_EQ(files.front().name, "File_a.txt");
-    EXPECT_EQ(files.back().name, "File_z.txt");
+    os.PutFile(kManifest, files + shortcuts);
+    const auto fileEntries = Files();
+    ASSERT_EQ(fileEntries.size(), 26u);
+    EXPECT_EQ(fileEntries.front().name, "File_a.txt");
+    EXPECT_EQ(fileEntries.back().name, "File_z.txt");
+    const auto shortcutEntries = Shortcuts();
+    ASSERT_EQ(shortcutEntries.size(), 26u);
+    EXPECT_EQ(shortcutEntries.back().targetName, "Tool_z.exe");
+    EXPECT_EQ(shortcutEntries.back().linkPath, "C:\\Programme\\Zandorik\\Link_z.lnk");
 }
 
 TEST_F(ManifestTest, TokensAreLoweredAndNamesKeepTheirCase) {

@@ -16,6 +16,8 @@ constexpr const char* kFarewell = expected::kUninstallFarewell;
 constexpr const char* kTarget = "C:\\Programme\\Zandorik\\";
 constexpr const char* kStartMenu = "C:\\Users\\Ann\\Start Menu\\Programs\\Zandorik\\";
 constexpr const char* kDesktop = "C:\\Users\\Ann\\Desktop\\";
+constexpr const char* kQuickLaunch =
+    "C:\\Users\\Ann\\AppData\\Microsoft\\Internet Explorer\\Quick Launch\\";
 
 // Installs a package from C:\Setup, then uninstalls it as the program started with
 // "-uninstall" would.
@@ -31,7 +33,8 @@ protected:
         }
     }
 
-    void Install(std::string_view files, std::string_view shortcuts = "") {
+    void Install(std::string_view files, std::string_view shortcuts = "",
+                 const engine::ShortcutOptions& options = {}) {
         os.PutFile("C:\\Setup\\Install.ini", std::string("[Installationsdateien]\r\n") +
                                                  std::string(files) + "[ShortCuts]\r\n" +
                                                  std::string(shortcuts));
@@ -39,7 +42,7 @@ protected:
         engine::State fresh(os);
         engine::StartUp(fresh);
         std::string path = kTarget;
-        ASSERT_TRUE(engine::RunInstall(fresh, installing, path, {}));
+        ASSERT_TRUE(engine::RunInstall(fresh, installing, path, options));
     }
 
     // Start-up and the run in uninstall mode, with the program at `program`, on `on`
@@ -64,8 +67,12 @@ constexpr const char* kLinks = "aa=Tool.exe\r\nab=Zandorik\r\nad={desktop}\r\n"
                                "ca=Tool.exe\r\ncb=Schnell\r\ncd={quicklaunch}\r\n";
 
 TEST_F(UninstallRunTest, RemovesEverythingTheInstallationLeft) {
-    Install(kPackage, kLinks);
+    // Every option on, the quick launch one included, which is off unless chosen.
+    os.PutFolder(kQuickLaunch);
+    Install(kPackage, kLinks, {.startMenu = true, .desktop = true, .quickLaunch = true});
     ASSERT_TRUE(os.LinkAt(std::string(kDesktop) + "Zandorik.lnk"));
+    ASSERT_TRUE(os.LinkAt(std::string(kStartMenu) + "Lies mich.lnk"));
+    ASSERT_TRUE(os.LinkAt(std::string(kQuickLaunch) + "Schnell.lnk"));
 
     Uninstall();
 
@@ -74,6 +81,8 @@ TEST_F(UninstallRunTest, RemovesEverythingTheInstallationLeft) {
     EXPECT_FALSE(os.FolderExists(kStartMenu));
     EXPECT_FALSE(os.FileExists("C:\\WINDOWS\\Zandorik_Uninstall.bat"));
     EXPECT_FALSE(os.FileExists(std::string(kDesktop) + "Zandorik.lnk"));
+    EXPECT_FALSE(os.FileExists(std::string(kQuickLaunch) + "Schnell.lnk"));
+    EXPECT_TRUE(os.FolderExists(kQuickLaunch)); // the user's, not ours
     EXPECT_FALSE(os.RegistryKeyExists(Root::LocalMachine, kEntryKey));
     // The package beside the installer is not the installation.
     EXPECT_TRUE(os.FileExists("C:\\Setup\\Install.ini"));
@@ -161,6 +170,46 @@ TEST_F(UninstallRunTest, EveryFailedDeletionHasItsBoxAndTheEntryGoesAnyway) {
                                 Info(kFarewell)}));
     EXPECT_FALSE(os.RegistryKeyExists(Root::LocalMachine, kEntryKey));
     EXPECT_FALSE(os.FolderExists(kTarget));
+}
+
+TEST_F(UninstallRunTest, APackageOfReadOnlyFilesInstallsWritableFilesAndGoesAgain) {
+    // As from a CD: every file of the package, the manifest included, is read-only.
+    os.PutFile("C:\\Setup\\Install.ini", std::string("[Installationsdateien]\r\n") + kPackage);
+    for (const char* name : {"Tool.exe", "Liesmich.txt", "Zandorik_Uninstall.bat", "Install.ini"}) {
+        os.SetReadOnly(std::string("C:\\Setup\\") + name);
+    }
+    ScriptedPrompts installing;
+    engine::State fresh(os);
+    engine::StartUp(fresh);
+    std::string path = kTarget;
+    ASSERT_TRUE(engine::RunInstall(fresh, installing, path, {}));
+    ASSERT_EQ(installing.Boxes(), std::vector<Box>{Info(expected::kInstallFarewell)});
+    for (const std::string& installed :
+         {std::string(kTarget) + "Tool.exe", std::string(kTarget) + "Liesmich.txt",
+          std::string(kTarget) + "Install.ini",
+          std::string("C:\\WINDOWS\\Zandorik_Uninstall.bat")}) {
+        EXPECT_TRUE(os.FileExists(installed)) << installed;
+        EXPECT_FALSE(os.IsReadOnly(installed)) << installed;
+    }
+    EXPECT_TRUE(os.IsReadOnly("C:\\Setup\\Tool.exe")) << "the medium is not ours to change";
+
+    Uninstall();
+
+    EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kFarewell)});
+    EXPECT_FALSE(os.FolderExists(kTarget));
+    EXPECT_FALSE(os.FileExists("C:\\WINDOWS\\Zandorik_Uninstall.bat"));
+}
+
+TEST_F(UninstallRunTest, AFileTheUserMadeReadOnlySinceStaysWithItsBox) {
+    Install(kPackage);
+    os.SetReadOnly(std::string(kTarget) + "Liesmich.txt");
+
+    Uninstall();
+
+    EXPECT_EQ(prompts.Boxes(),
+              (std::vector<Box>{Info(NotDeleted(std::string(kTarget) + "Liesmich.txt")),
+                                Info(FolderKept(kTarget)), Info(kFarewell)}));
+    EXPECT_TRUE(os.FileExists(std::string(kTarget) + "Liesmich.txt"));
 }
 
 TEST_F(UninstallRunTest, LeavesUserFilesAndSubfoldersAlone) {

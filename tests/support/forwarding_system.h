@@ -26,6 +26,7 @@ public:
                                   std::string_view fallback, std::string_view file) override {
         return real_.ReadProfileString(section, key, fallback, file);
     }
+    bool ClearReadOnly(std::string_view path) override { return real_.ClearReadOnly(path); }
     bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) override {
         return real_.CopyFileTo(source, target, failIfExists);
     }

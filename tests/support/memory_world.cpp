@@ -11,12 +11,15 @@ namespace {
 using platform::RegistryRoot;
 using platform::memory::MemorySystem;
 
+constexpr platform::Date kToday{2027, 4, 23};
+
 class MemoryWorld final : public World {
 public:
     explicit MemoryWorld(std::string_view name)
         : scratch_("C:\\installer-tests\\" + std::string(name) + "\\"),
           key_("Software\\ZandorikTests\\" + std::string(name)) {
         system_.PutFolder(scratch_);
+        system_.SetToday(kToday);
     }
 
     platform::System& System() override { return system_; }
@@ -35,6 +38,8 @@ public:
     std::optional<std::string> FileContent(std::string_view path) override {
         return system_.FileContent(path);
     }
+    void SetReadOnly(std::string_view path) override { system_.SetReadOnly(path); }
+    bool IsReadOnly(std::string_view path) override { return system_.IsReadOnly(path); }
     std::optional<std::string> StoredName(std::string_view path) override {
         return system_.StoredName(path);
     }
@@ -42,6 +47,11 @@ public:
     void PutRegistryString(RegistryRoot root, std::string_view key, std::string_view name,
                            std::string_view value) override {
         system_.SetRegistryValue(root, key, name, std::string(value));
+    }
+    void PutRegistryExpandableString(RegistryRoot root, std::string_view key, std::string_view name,
+                                     std::string_view value) override {
+        system_.SetRegistryValue(root, key, name,
+                                 platform::memory::ExpandableText{std::string(value)});
     }
     void PutRegistryDword(RegistryRoot root, std::string_view key, std::string_view name,
                           std::uint32_t value) override {
@@ -72,8 +82,13 @@ public:
         if (!link) {
             return std::nullopt;
         }
-        return SavedLink{link->path, link->arguments, link->workingDirectory, link->showCommand};
+        return SavedLink{.path = link->path,
+                         .arguments = link->arguments,
+                         .workingDirectory = link->workingDirectory,
+                         .showCommand = link->showCommand};
     }
+
+    platform::Date Today() override { return kToday; }
 
     std::string ProgramFile() override { return scratch_ + "Zandorik Setup\\Install.exe"; }
 

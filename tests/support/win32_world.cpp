@@ -11,6 +11,7 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include <ctime>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -180,6 +181,20 @@ public:
         return content;
     }
 
+    void SetReadOnly(std::string_view path) override {
+        const std::string file(path);
+        const DWORD attributes = GetFileAttributesA(file.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES ||
+            !SetFileAttributesA(file.c_str(), attributes | FILE_ATTRIBUTE_READONLY)) {
+            throw std::runtime_error("cannot make " + file + " read-only");
+        }
+    }
+
+    bool IsReadOnly(std::string_view path) override {
+        const DWORD attributes = GetFileAttributesA(std::string(path).c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+    }
+
     std::optional<std::string> StoredName(std::string_view path) override {
         WIN32_FIND_DATAA entry;
         UniqueFind find(FindFirstFileA(WithoutTrailingSeparator(path).c_str(), &entry));
@@ -193,6 +208,12 @@ public:
                            std::string_view value) override {
         const std::string text(value);
         PutValue(root, key, name, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
+    }
+
+    void PutRegistryExpandableString(RegistryRoot root, std::string_view key, std::string_view name,
+                                     std::string_view value) override {
+        const std::string text(value);
+        PutValue(root, key, name, REG_EXPAND_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
     }
 
     void PutRegistryDword(RegistryRoot root, std::string_view key, std::string_view name,
@@ -271,14 +292,38 @@ public:
         text[0] = '\0';
         link->GetWorkingDirectory(text, MAX_PATH);
         saved.workingDirectory = text;
-        // Wine's loader does not give the show command back; the file has it at 0x3C.
-        if (bytes->size() >= 0x40) {
-            saved.showCommand = static_cast<unsigned char>((*bytes)[0x3C]) |
-                                static_cast<unsigned char>((*bytes)[0x3D]) << 8 |
-                                static_cast<unsigned char>((*bytes)[0x3E]) << 16 |
-                                static_cast<unsigned char>((*bytes)[0x3F]) << 24;
+        // Wine's loader does not give the show command back: it and the rest are read
+        // from the header (76 bytes): flags at 0x14, icon index at 0x38, show command
+        // at 0x3C, hot key at 0x40.
+        if (bytes->size() >= 0x4C) {
+            const auto at = [&](std::size_t offset, std::size_t size) {
+                std::uint32_t value = 0;
+                for (std::size_t i = size; i-- > 0;) {
+                    value = value << 8 | static_cast<unsigned char>((*bytes)[offset + i]);
+                }
+                return value;
+            };
+            constexpr std::uint32_t kHasName = 0x04;
+            constexpr std::uint32_t kHasRelativePath = 0x08;
+            constexpr std::uint32_t kHasIconLocation = 0x40;
+            const std::uint32_t flags = at(0x14, 4);
+            saved.showCommand = static_cast<int>(at(0x3C, 4));
+            saved.hasDescription = (flags & kHasName) != 0;
+            saved.hasRelativePath = (flags & kHasRelativePath) != 0;
+            saved.hasIcon = (flags & kHasIconLocation) != 0 || at(0x38, 4) != 0;
+            saved.hotKey = static_cast<std::uint16_t>(at(0x40, 2));
         }
         return saved;
+    }
+
+    // The C runtime's clock, not the layer's GetLocalTime.
+    platform::Date Today() override {
+        const std::time_t now = std::time(nullptr);
+        const std::tm* local = std::localtime(&now);
+        if (local == nullptr) {
+            throw std::runtime_error("the C runtime has no local time");
+        }
+        return {local->tm_year + 1900, local->tm_mon + 1, local->tm_mday};
     }
 
     std::string ProgramFile() override { return scratch_ + "Zandorik Setup\\Install.exe"; }

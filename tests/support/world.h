@@ -23,6 +23,11 @@ struct SavedLink {
     // Read from the saved file itself (offset 0x3C of a .lnk) where the platform has
     // real files: Wine's loader does not give it back.
     int showCommand = 0;
+    // What else the file's header says was set (the model's links have none of it).
+    bool hasDescription = false;
+    bool hasRelativePath = false;
+    bool hasIcon = false; // an icon location, or an icon index other than 0
+    std::uint16_t hotKey = 0;
 };
 
 // What a started program was told about itself by the platform.
@@ -53,11 +58,17 @@ public:
     virtual void PutFile(std::string_view path, std::string_view content) = 0;
     virtual void PutFolder(std::string_view path) = 0;
     virtual std::optional<std::string> FileContent(std::string_view path) = 0;
+    // The read-only attribute of an existing file.
+    virtual void SetReadOnly(std::string_view path) = 0;
+    virtual bool IsReadOnly(std::string_view path) = 0;
     // The stored name of the last component of `path`, with its case as created.
     virtual std::optional<std::string> StoredName(std::string_view path) = 0;
 
     virtual void PutRegistryString(platform::RegistryRoot root, std::string_view key,
                                    std::string_view name, std::string_view value) = 0;
+    // A REG_EXPAND_SZ value: text that names environment variables, "%SystemRoot%".
+    virtual void PutRegistryExpandableString(platform::RegistryRoot root, std::string_view key,
+                                             std::string_view name, std::string_view value) = 0;
     virtual void PutRegistryDword(platform::RegistryRoot root, std::string_view key,
                                   std::string_view name, std::uint32_t value) = 0;
     virtual std::optional<std::string>
@@ -67,6 +78,11 @@ public:
     virtual bool RegistryKeyExists(platform::RegistryRoot root, std::string_view key) = 0;
 
     virtual std::optional<SavedLink> LinkAt(std::string_view path) = 0;
+
+    // Today as the world's own clock has it, read without the implementation under
+    // test: the host's local calendar under Wine; in the model, the day the world
+    // set, one whose day and month cannot pass for each other.
+    virtual platform::Date Today() = 0;
 
     // A program file in the scratch folder, in a folder whose name holds a blank.
     virtual std::string ProgramFile() = 0;

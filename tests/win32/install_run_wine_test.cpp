@@ -46,10 +46,10 @@ protected:
 };
 
 TEST_F(WineInstallTest, InstallsIntoAScratchFolder) {
-    std::string path = scratch + "Ziel";
-    EXPECT_TRUE(engine::RunInstall(state, prompts, path, {.quickLaunch = false}));
+    EXPECT_TRUE(engine::RunInstall(state, prompts, engine::WithTrailingBackslash(scratch + "Ziel"),
+                                   {.quickLaunch = false}));
 
-    EXPECT_EQ(path, target);
+    EXPECT_EQ(state.InstallDir, target);
     EXPECT_EQ(prompts.Boxes(), (std::vector<Box>{Info("FileLink"), Info("FileLink"),
                                                  Info("FileLink"), Info(kFarewell)}));
     EXPECT_EQ(world->FileContent(target + "Tool.exe"), kToolBytes);

@@ -60,7 +60,15 @@ Application& Application::Current() {
 }
 
 HWND Application::BoxOwner() const {
-    return GetActiveWindow();
+    const HWND active = GetActiveWindow();
+    if (active != window_.Handle()) {
+        return active;
+    }
+    // This window is active only between a click on the task bar and a form taking
+    // the activation back, which a thread busy with a run has not let happen yet. A
+    // box it owned would disable it, and with it the task bar's minimise and
+    // restore: the form the user works in owns the box instead.
+    return window_.UsableForm();
 }
 
 int Application::Run() {

@@ -54,7 +54,8 @@ public:
     // `classes` (ICC_ flags). Raises when they cannot be loaded.
     void UseCommonControls(DWORD classes);
 
-    // The window the boxes belong to: the active window of this thread, if any.
+    // The window the boxes belong to: the active window of this thread, if any, but
+    // never the application's own window.
     HWND BoxOwner() const;
 
     // The main window: closing it ends Run.

@@ -151,9 +151,8 @@ void ApplicationWindow::ShowForms() {
     PostMessageA(hwnd_, kActivateForm, 0, 0);
 }
 
-// The activation belongs to a form (or a box), never to this window: the form that
-// had it last, or else the topmost one the user can act on.
-void ApplicationWindow::ActivateForm() {
+HWND ApplicationWindow::UsableForm() const {
+    // Once this window has been activated, it is its own last active popup.
     HWND target = GetLastActivePopup(hwnd_);
     if (target == hwnd_ || !IsWindowVisible(target) || !IsWindowEnabled(target)) {
         OwnedSearch search{hwnd_, {}};
@@ -162,7 +161,12 @@ void ApplicationWindow::ActivateForm() {
                                          [](HWND window) { return IsWindowEnabled(window); });
         target = usable != search.found.end() ? *usable : nullptr;
     }
-    if (target != nullptr) {
+    return target;
+}
+
+// The activation belongs to a form (or a box), never to this window.
+void ApplicationWindow::ActivateForm() {
+    if (HWND target = UsableForm(); target != nullptr) {
         SetForegroundWindow(target);
     }
 }

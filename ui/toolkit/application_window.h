@@ -30,6 +30,9 @@ public:
     // Puts the button on the task bar, without taking the activation from a form.
     void Show();
     void Minimise();
+    // The form (or box) the activation belongs to, never this window: the one that
+    // had it last, or else the topmost one the user can act on; null when none is.
+    HWND UsableForm() const;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -286,7 +286,7 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETCURSOR: {
         // Not while a modal window has disabled the form: no tip shows then.
         if (IsWindowEnabled(hwnd_)) {
-            tips_.MouseOver();
+            tips_.CreateTipWindow();
         }
         if (busy_) {
             ::SetCursor(LoadCursor(nullptr, IDC_WAIT));

@@ -144,11 +144,21 @@ void ScrollBox::ScrollInView(HWND child) {
     // On the surface: where the child lies, and which part of it is visible now.
     OffsetRect(&place, position_.x, position_.y);
     const auto inView = [](LONG position, LONG visible, LONG first, LONG last, LONG range) {
-        if (last > position + visible) {
-            position = last - visible;
-        }
-        if (first < position) {
-            position = first;
+        if (last - first > visible) {
+            // Larger than the view: its start in view, or the view wholly on it, is
+            // enough; a move would only take away what the user was looking at.
+            const bool startShown = first >= position && first < position + visible;
+            const bool viewOnIt = first <= position && last >= position + visible;
+            if (!startShown && !viewOnIt) {
+                position = first;
+            }
+        } else {
+            if (last > position + visible) {
+                position = last - visible;
+            }
+            if (first < position) {
+                position = first;
+            }
         }
         return std::clamp<LONG>(position, 0, std::max<LONG>(0, range - visible));
     };

@@ -17,8 +17,9 @@ public:
     void Create(const ControlArgs& args, SIZE range, COLORREF background);
     // Brings a point of the surface into view (its children's coordinates).
     void ScrollTo(POINT position);
-    // Scrolls as little as needed to show the child whole, or its top-left part when
-    // it is larger than the visible part.
+    // Scrolls as little as needed to show the child whole; one larger than the
+    // visible part stays where its start, or nothing but itself, is in view, and is
+    // otherwise brought in at its start.
     void ScrollInView(HWND child);
 
 private:

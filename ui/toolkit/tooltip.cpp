@@ -15,7 +15,7 @@ void Tooltips::Add(HWND form, HWND control, std::string_view text) {
     }
 }
 
-void Tooltips::MouseOver() {
+void Tooltips::CreateTipWindow() {
     if (hwnd_ != nullptr || waiting_.empty()) {
         return;
     }

@@ -18,11 +18,9 @@ class Tooltips {
 public:
     // Shows `text` while the mouse rests on `control`, a child of `form`.
     void Add(HWND form, HWND control, std::string_view text);
-    // Called whenever the mouse moves over the form: makes the tip window once.
-    // Raises when the common controls cannot be loaded.
-    void MouseOver();
-    // Null until the mouse first came over the form.
-    HWND Handle() const { return hwnd_; }
+    // Makes the tip window, unless made already or there is no tip: called whenever
+    // the mouse moves over the form. Raises when the common controls cannot be loaded.
+    void CreateTipWindow();
 
 private:
     void AddTool(HWND control, std::string text);

@@ -76,6 +76,9 @@ private:
 
 // The visible top-level windows of a process right now.
 std::vector<HWND> VisibleWindowsOf(DWORD processId);
+// The base names of the modules loaded in `process`, in lower case and sorted;
+// raises when they cannot be listed.
+std::vector<std::string> LoadedModules(HANDLE process);
 // A host path as Wine sees it: the host's root is drive Z:, separators are backslashes.
 std::string WindowsPath(std::string hostPath);
 

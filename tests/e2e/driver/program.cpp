@@ -1,7 +1,10 @@
 #include "tests/e2e/driver/driver.h"
 
+#include <psapi.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <thread>
@@ -97,6 +100,30 @@ Program::Program(DWORD processId)
     if (!process_) {
         throw DriverError("cannot open process " + std::to_string(processId));
     }
+}
+
+std::vector<std::string> LoadedModules(HANDLE process) {
+    std::vector<HMODULE> modules(1024);
+    DWORD needed = 0;
+    if (!EnumProcessModulesEx(process, modules.data(),
+                              static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &needed,
+                              LIST_MODULES_ALL)) {
+        throw DriverError("cannot list the modules of the program");
+    }
+    modules.resize(std::min<std::size_t>(modules.size(), needed / sizeof(HMODULE)));
+    std::vector<std::string> names;
+    for (HMODULE module : modules) {
+        char name[MAX_PATH] = {};
+        if (GetModuleBaseNameA(process, module, name, MAX_PATH) > 0) {
+            std::string lower = name;
+            for (char& c : lower) {
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+            names.push_back(std::move(lower));
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 DWORD FindProcess(std::string_view exeName, DWORD ancestor) {

@@ -5,6 +5,9 @@
 //   toolkit_host raise TEXT...  a window whose button raises each TEXT in turn
 //   toolkit_host confirm TEXT   the confirmation box, then "Ja" or "Nein"
 //   toolkit_host input CAPTION PROMPT   the input dialog, then the typed text
+//   toolkit_host owner          a form "Besitzer", then the application window made
+//                               active as a click on the task bar does, then at once
+//                               (as a busy run) the confirmation box
 
 #include "common/error.h"
 #include "ui/toolkit/application.h"
@@ -71,6 +74,13 @@ private:
     std::size_t next_ = 0;
 };
 
+class OwnerForm : public ui::Form {
+public:
+    OwnerForm() {
+        Create({.caption = "Besitzer", .clientWidth = 200, .clientHeight = 100, .centred = true});
+    }
+};
+
 int Run(const std::vector<std::string>& args) {
     ui::Application application;
     application.SetTitle("Zandorik Installation");
@@ -83,6 +93,23 @@ int Run(const std::vector<std::string>& args) {
     }
     if (mode == "confirm" && args.size() == 2) {
         ui::Inform(ui::Confirm(args[1]) ? "Ja" : "Nein");
+        return 0;
+    }
+    if (mode == "owner" && args.size() == 1) {
+        OwnerForm form;
+        application.SetMainForm(form);
+        form.Show();
+        SetActiveWindow(form.Handle());
+        for (int round = 0; round < 100 && GetActiveWindow() != form.Handle(); ++round) {
+            Sleep(10);
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+                DispatchMessageA(&message);
+            }
+        }
+        SetActiveWindow(application.Handle());
+        // The box says whether the application window really was active.
+        ui::Confirm(GetActiveWindow() == application.Handle() ? "aktiv" : "nicht aktiv");
         return 0;
     }
     if (mode == "input" && args.size() == 3) {

@@ -308,6 +308,14 @@ TEST_F(Accessibility, TheWholeInstallWorksWithKeysAlone) {
     PostKey(Focused(main), VK_TAB);
     WaitFocus(main, ids::kSearchButton);
     PostKey(Focused(main), VK_RETURN);
+    // Esc closes the chooser as its close button does; Enter opens it again.
+    const HWND first = program->WaitWindow(kChooserCaption);
+    WaitFocus(first, ids::kFolderTree);
+    PostKey(Focused(first), VK_ESCAPE);
+    WaitGone(first);
+    WaitFocus(main, ids::kSearchButton);
+    EXPECT_EQ(Text(Control(ids::kPathEdit)), scratch + "Ziel\\");
+    PostKey(Focused(main), VK_RETURN);
     const HWND chooser = program->WaitWindow(kChooserCaption);
     WaitFocus(chooser, ids::kFolderTree);
     RemoteTree tree(*program, Item(chooser, ids::kFolderTree));

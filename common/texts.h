@@ -137,6 +137,8 @@ inline constexpr std::string_view kPathCaption = "Installation path:";
 inline constexpr std::string_view kSearchButton = "Search...";
 inline constexpr std::string_view kInstallButton = "&OK... install it!";
 inline constexpr std::string_view kAbortButton = "&Abort";
+// What a screen reader calls the path box: its label without the colon.
+inline constexpr std::string_view kPathBoxName = "Installation path";
 
 // The licence window, its result marker, and the errors of loading its text.
 inline constexpr std::string_view kLicenceFormCaption = "User licence";
@@ -155,6 +157,8 @@ inline constexpr std::string_view kCreateFolderCaption = "Verzeichnis erstellen"
 inline constexpr std::string_view kCreateFolderPrompt = "Name:";
 inline constexpr std::string_view kCreateFolderFailed = "Konnte %s nicht erstellen!";
 inline constexpr std::string_view kTreeTopEntry = "Drives";
+// What a screen reader calls the tree: the chooser's question.
+inline constexpr std::string_view kFolderTreeName = "Please choose an installation path";
 // The tree's selected path until the user or an opening changes it.
 inline constexpr std::string_view kTreeInitialPath = "C:\\";
 

@@ -42,6 +42,8 @@ void TFolderForm::OnCreate() {
                    .width = 121,
                    .height = 19,
                    .text = texts::kFolderCreateButton});
+    // A screen reader calls the tree by the question the window asks.
+    DirTree.SetAccessibleName(texts::kFolderTreeName);
     Button1.onClicked = [this] { Button1Click(); };
     Button.onClicked = [this] { ButtonClick(); };
     DirTree.OpenPath(startPath_);

@@ -74,6 +74,8 @@ void TLizenzForm::OnCreate() {
                         .width = 4,
                         .height = 4},
                        LabelLook{.text = RGB(0, 0, 0), .transparent = false, .background = kNavy});
+    // A screen reader calls the text box by the window it fills.
+    Memo.SetAccessibleName(texts::kLicenceFormCaption);
     BitBtn1.onClicked = [this] { BitBtn1Click(); };
     BitBtn2.onClicked = [this] { BitBtn2Click(); };
     SetDefaultButton(ids::kLicenceAgree);

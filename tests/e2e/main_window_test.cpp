@@ -103,11 +103,12 @@ TEST_F(MainWindow, ShowsTheProductFromTheManifestWithEveryControlInItsPlace) {
          {98, 62},
          true},
         {ids::kImage, "Static", "", {40, 32, 72, 64}, false},
-        {ids::kStartMenuBox, "Button", "", {76, 138, 89, 151}, false},
+        // A box's own caption is its label's text, hidden by its width.
+        {ids::kStartMenuBox, "Button", "Entry in the start menu", {76, 138, 89, 151}, false},
         {ids::kStartMenuLabel, "Static", "Entry in the start menu", {96, 138}, true},
-        {ids::kDesktopBox, "Button", "", {112, 156, 125, 169}, false},
+        {ids::kDesktopBox, "Button", "Icon on the desktop", {112, 156, 125, 169}, false},
         {ids::kDesktopLabel, "Static", "Icon on the desktop", {132, 156}, true},
-        {ids::kQuickLaunchBox, "Button", "", {150, 174, 163, 187}, false},
+        {ids::kQuickLaunchBox, "Button", "Icon in quick launch bar", {150, 174, 163, 187}, false},
         {ids::kQuickLaunchLabel, "Static", "Icon in quick launch bar", {170, 174}, true},
         {ids::kPathLabel, "Static", "Installation path:", {114, 200}, true},
         {ids::kSearchButton, "Button", "Search...", {252, 202, 319, 217}, false},
@@ -144,10 +145,11 @@ TEST_F(MainWindow, ShowsTheProductFromTheManifestWithEveryControlInItsPlace) {
     EXPECT_FALSE(IsChecked(Control(ids::kQuickLaunchBox)));
     EXPECT_NE(GetWindowLongPtrA(Control(ids::kPathEdit), GWL_STYLE) & ES_NOHIDESEL, 0);
 
-    // Keyboard order; the disabled start-menu box is passed over.
-    const int order[] = {ids::kDesktopBox,   ids::kQuickLaunchBox, ids::kPathEdit,
-                         ids::kSearchButton, ids::kInstallButton,  ids::kAbortButton,
-                         ids::kDesktopBox};
+    // Keyboard order; the disabled start-menu box is passed over, its label takes its
+    // place.
+    const int order[] = {ids::kStartMenuLabel, ids::kDesktopBox,    ids::kQuickLaunchBox,
+                         ids::kPathEdit,       ids::kSearchButton,  ids::kInstallButton,
+                         ids::kAbortButton,    ids::kStartMenuLabel};
     WaitUntil([&] { return Focused(main) == Control(order[0]); }, "the first control's focus");
     for (std::size_t i = 1; i < std::size(order); ++i) {
         PostKey(Focused(main), VK_TAB);
@@ -250,9 +252,9 @@ TEST_F(MainWindow, EnterInstallsEverythingTheManifestListsWithItsBoxes) {
     world->PutFile(package->Folder() + "Tool.exe", "neues Werkzeug");
     world->PutFile(package->Folder() + "Liesmich.txt", "Lies mich");
 
-    // The focus is on a check box, which leaves Enter to the install button.
-    WaitUntil([&] { return Focused(main) == Control(ids::kDesktopBox); }, "the focus");
-    PostKey(Control(ids::kDesktopBox), VK_RETURN);
+    // The focus is on the start-menu option, which leaves Enter to the install button.
+    WaitUntil([&] { return Focused(main) == Control(ids::kStartMenuLabel); }, "the focus");
+    PostKey(Control(ids::kStartMenuLabel), VK_RETURN);
     // The path box has its backslash before the first box comes up.
     program->WaitBox();
     EXPECT_EQ(Text(Control(ids::kPathEdit)), target);

@@ -13,7 +13,24 @@ namespace installer::ui {
 
 namespace {
 Application* current = nullptr;
+
+// A key that moves the keyboard focus between or inside controls.
+bool MovesTheFocus(const MSG& message) {
+    if (message.message != WM_KEYDOWN) {
+        return false;
+    }
+    switch (message.wParam) {
+    case VK_TAB:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+        return true;
+    default:
+        return false;
+    }
 }
+} // namespace
 
 Application::Application() : instance_(GetModuleHandleA(nullptr)) {
     if (current != nullptr) {
@@ -117,8 +134,13 @@ bool Application::HandleOneMessage() {
     }
     // Keyboard navigation happens inside the form the message is for.
     HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-    if (root != nullptr && Form::FromHandle(root) != nullptr && IsDialogMessageA(root, &message)) {
-        return true;
+    if (Form* form = root != nullptr ? Form::FromHandle(root) : nullptr) {
+        if (MovesTheFocus(message)) {
+            form->UseKeyboard();
+        }
+        if (IsDialogMessageA(root, &message)) {
+            return true;
+        }
     }
     TranslateMessage(&message);
     DispatchMessageA(&message);

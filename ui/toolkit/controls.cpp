@@ -2,9 +2,13 @@
 
 #include "common/error.h"
 #include "common/texts.h"
+#include "ui/toolkit/accessible.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/gdi.h"
+#include "ui/toolkit/guard.h"
+
+#include <oleacc.h>
 
 #include <vector>
 
@@ -37,6 +41,8 @@ Control* Control::FromData(HWND hwnd) {
 
 Control::~Control() {
     if (hwnd_ != nullptr && IsWindow(hwnd_)) {
+        // Ours goes before the window forgets its wrapper, which SubclassProc reads.
+        Unsubclass();
         SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
         RemovePropA(hwnd_, kWrapperProperty);
     }
@@ -70,6 +76,82 @@ void Control::RegisterControlClass(const char* className, WNDPROC procedure) {
     RegisterClassExA(&windowClass);
 }
 
+void Control::SetAccessibleName(std::string_view name) {
+    accessibleName_ = name;
+    Subclass();
+}
+
+void Control::Subclass() {
+    if (previousProc_ != nullptr) {
+        return;
+    }
+    // A Unicode window (the tree) stays one: its own procedure gets its messages
+    // unconverted.
+    unicode_ = IsWindowUnicode(hwnd_) != FALSE;
+    const auto ours = reinterpret_cast<LONG_PTR>(&Control::SubclassProc);
+    previousProc_ =
+        reinterpret_cast<WNDPROC>(unicode_ ? SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, ours)
+                                           : SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, ours));
+}
+
+void Control::Unsubclass() {
+    if (previousProc_ == nullptr) {
+        return;
+    }
+    // Only while ours is the outermost procedure: a derived control that put its own
+    // back has left ours out of the chain already.
+    const LONG_PTR current =
+        unicode_ ? GetWindowLongPtrW(hwnd_, GWLP_WNDPROC) : GetWindowLongPtrA(hwnd_, GWLP_WNDPROC);
+    if (current == reinterpret_cast<LONG_PTR>(&Control::SubclassProc)) {
+        const auto previous = reinterpret_cast<LONG_PTR>(previousProc_);
+        unicode_ ? SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, previous)
+                 : SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, previous);
+    }
+    previousProc_ = nullptr;
+}
+
+LRESULT Control::CallPrevious(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return unicode_ ? CallWindowProcW(previousProc_, hwnd_, message, wParam, lParam)
+                    : CallWindowProcA(previousProc_, hwnd_, message, wParam, lParam);
+}
+
+// Found from the window's user data, not a property: the tree gets thousands of
+// messages while it fills, and under Wine every property lookup asks the server.
+LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Control* control = FromData(hwnd);
+    if (control == nullptr) {
+        return DefWindowProcA(hwnd, message, wParam, lParam); // cannot happen: see ~Control
+    }
+    LRESULT result = 0;
+    if (Guarded(false, [&] { return control->OnWindowMessage(message, wParam, lParam, result); })) {
+        return result;
+    }
+    result = control->CallPrevious(message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        control->Unsubclass();
+    }
+    return result;
+}
+
+bool Control::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    return message == WM_GETOBJECT && AnswerAccessible(wParam, lParam, result);
+}
+
+bool Control::AnswerAccessible(WPARAM wParam, LPARAM lParam, LRESULT& result) const {
+    // Only the window's own client object is ours; its scroll bars and the rest stay
+    // the system's. The identifier is a 32-bit value also in a 64-bit program.
+    if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT)) {
+        return false;
+    }
+    try {
+        result = AnswerAccessibleObject(hwnd_, wParam);
+        return result > 0;
+    } catch (...) {
+        // Without the accessibility library the system answers as for any control.
+        return false;
+    }
+}
+
 void Control::SetText(std::string_view text) {
     std::string copy(text);
     SetWindowTextA(hwnd_, copy.c_str());
@@ -98,6 +180,7 @@ HBRUSH Control::SeeThrough(HDC dc) const {
 
 void Button::Create(const ControlArgs& args) {
     CreateWindowed("BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0, args);
+    Subclass();
 }
 
 void Button::OnCommand(int code) {
@@ -137,6 +220,86 @@ HBRUSH Label::OnColor(HDC dc) {
     return SolidBrush(dc, look_.background);
 }
 
+void Label::StandInFor(CheckBox& box) {
+    standIn_ = true;
+    SetWindowLongPtrA(Handle(), GWL_STYLE, GetWindowLongPtrA(Handle(), GWL_STYLE) | WS_TABSTOP);
+    // The keyboard order is the order of the windows: right after the box. They do
+    // not overlap, so what is drawn does not change.
+    SetWindowPos(Handle(), box.Handle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Subclass();
+}
+
+LONG Label::AccessibleRole(LONG) const {
+    return standIn_ ? ROLE_SYSTEM_CHECKBUTTON : ROLE_SYSTEM_STATICTEXT;
+}
+
+LONG Label::AccessibleState(LONG standard) const {
+    if (!standIn_ || box_ == nullptr) {
+        return standard;
+    }
+    // Text is read-only; a check box is not, and this one works.
+    return (standard & ~(STATE_SYSTEM_READONLY | STATE_SYSTEM_UNAVAILABLE)) |
+           STATE_SYSTEM_FOCUSABLE | (box_->Checked() ? STATE_SYSTEM_CHECKED : 0);
+}
+
+bool Label::ShowsFocus() const {
+    const HWND focus = GetFocus();
+    if (focus == nullptr || (focus != Handle() && (box_ == nullptr || focus != box_->Handle()))) {
+        return false;
+    }
+    const Form* form = Form::FromHandle(GetAncestor(Handle(), GA_ROOT));
+    return form != nullptr && form->KeyboardUsed() &&
+           (SendMessageA(Handle(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0;
+}
+
+bool Label::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+    case WM_PAINT: {
+        if (wParam != 0) {
+            return false; // painting into a context it was given
+        }
+        // The label as always, then the frame a check box draws around its own text.
+        PAINTSTRUCT paint{};
+        HDC dc = BeginPaint(Handle(), &paint);
+        CallPrevious(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+        if (ShowsFocus()) {
+            RECT client{};
+            GetClientRect(Handle(), &client);
+            DrawFocusRect(dc, &client);
+        }
+        EndPaint(Handle(), &paint);
+        result = 0;
+        return true;
+    }
+    case WM_UPDATEUISTATE:
+        // The window's focus cues came or went.
+        result = CallPrevious(message, wParam, lParam);
+        InvalidateRect(Handle(), nullptr, TRUE);
+        return true;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        InvalidateRect(Handle(), nullptr, TRUE);
+        return false;
+    case WM_GETDLGCODE:
+        if (!standIn_) {
+            return false;
+        }
+        // As a check box: the dialog keys move on, Space reaches it as a character.
+        result = DLGC_BUTTON;
+        return true;
+    case WM_CHAR:
+        if (standIn_ && wParam == VK_SPACE && onClicked) {
+            onClicked();
+            InvalidateRect(Handle(), nullptr, TRUE);
+            result = 0;
+            return true;
+        }
+        return false;
+    default:
+        return Control::OnWindowMessage(message, wParam, lParam, result);
+    }
+}
+
 void Label::OnTextChanged() {
     const std::string text = Text();
     const WindowDc dc(Handle());
@@ -154,6 +317,7 @@ void CheckBox::Create(const ControlArgs& args, COLORREF colour, bool checked) {
     colour_ = colour;
     CreateWindowed("BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 0, args);
     SetChecked(checked);
+    Subclass();
 }
 
 bool CheckBox::Checked() const {
@@ -166,6 +330,29 @@ void CheckBox::SetChecked(bool checked) {
 
 HBRUSH CheckBox::OnColor(HDC dc) {
     return SolidBrush(dc, colour_);
+}
+
+void CheckBox::SetCaption(Label& label) {
+    caption_ = &label;
+    label.box_ = this;
+    SetAccessibleName(label.Text());
+    label.Subclass();
+}
+
+LONG CheckBox::AccessibleState(LONG standard) const {
+    return (standard & ~STATE_SYSTEM_CHECKED) | (Checked() ? STATE_SYSTEM_CHECKED : 0);
+}
+
+void CheckBox::SetAccessibleName(std::string_view name) {
+    // Drawn beside the box, the caption is cut off by the box's width.
+    SetText(name);
+}
+
+bool CheckBox::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if ((message == WM_SETFOCUS || message == WM_KILLFOCUS) && caption_ != nullptr) {
+        InvalidateRect(caption_->Handle(), nullptr, TRUE);
+    }
+    return Control::OnWindowMessage(message, wParam, lParam, result);
 }
 
 void Picture::Create(const ControlArgs& args) {

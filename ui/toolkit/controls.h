@@ -2,9 +2,12 @@
 
 // Thin wrappers over the standard controls. A wrapper borrows its window (the form
 // destroys its children) and is found again from it, so that the form can hand each
-// control its own notifications; the control turns them into callbacks.
+// control its own notifications; the control turns them into callbacks. Every
+// control the keyboard reaches has a name for assistive technology: its own text,
+// or the name the window gives it (SetAccessibleName).
 
 #include <windows.h>
+#include <oleacc.h>
 
 #include <functional>
 #include <string>
@@ -41,6 +44,17 @@ public:
     std::string Text() const;
     void SetEnabled(bool enabled) { EnableWindow(hwnd_, enabled ? TRUE : FALSE); }
 
+    // What a screen reader calls the control, when its text does not say it (an edit
+    // box, a tree); empty for the system's name. Call once the control exists.
+    virtual void SetAccessibleName(std::string_view name);
+    const std::string& AccessibleName() const { return accessibleName_; }
+    // The role and state assistive technology reads, given the standard object's.
+    // Controls say theirs themselves: Windows' standard object knows a button or a
+    // tree by its class, Wine's calls every control a plain client. A control that
+    // stands for another says so here too.
+    virtual LONG AccessibleRole(LONG standard) const { return standard; }
+    virtual LONG AccessibleState(LONG standard) const { return standard; }
+
     // The mouse cursor over the control; null leaves the window class's cursor.
     void SetCursor(HCURSOR cursor) { cursor_ = cursor; }
     HCURSOR Cursor() const { return cursor_; }
@@ -64,15 +78,33 @@ protected:
     // backdrop, aligned to the control), or the hollow brush when it has none.
     HBRUSH SeeThrough(HDC dc) const;
 
+    // Routes the window's messages through OnWindowMessage before the window's own
+    // procedure; once is enough. A subclassed control answers a screen reader itself.
+    void Subclass();
+    // A message to the control's own window; return true with `result` set when it
+    // was handled. The base answers a screen reader's question.
+    virtual bool OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // Answers WM_GETOBJECT with the control's own words (see accessible.h).
+    bool AnswerAccessible(WPARAM wParam, LPARAM lParam, LRESULT& result) const;
+    // The window's procedure from before Subclass.
+    LRESULT CallPrevious(UINT message, WPARAM wParam, LPARAM lParam) const;
+
 private:
+    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void Unsubclass();
+
     HWND hwnd_ = nullptr;
     HCURSOR cursor_ = nullptr;
+    std::string accessibleName_;
+    WNDPROC previousProc_ = nullptr; // while subclassed
+    bool unicode_ = false;           // the window's procedures take Unicode messages
 };
 
 class Button : public Control {
 public:
     void Create(const ControlArgs& args);
     void OnCommand(int code) override;
+    LONG AccessibleRole(LONG) const override { return ROLE_SYSTEM_PUSHBUTTON; }
 
     std::function<void()> onClicked;
 };
@@ -93,18 +125,34 @@ struct LabelLook {
     COLORREF background = RGB(0, 0, 0); // when not transparent
 };
 
+class CheckBox;
+
 class Label : public Control {
 public:
     void Create(const ControlArgs& args, const LabelLook& look);
     void OnCommand(int code) override;
     HBRUSH OnColor(HDC dc) override;
 
+    // For a disabled box that its label still toggles: the label takes the box's
+    // place in the keyboard order, Space clicks it, and a screen reader hears a check
+    // box in the box's state. The label must already be the box's caption.
+    void StandInFor(CheckBox& box);
+    LONG AccessibleRole(LONG standard) const override;
+    LONG AccessibleState(LONG standard) const override;
+
     std::function<void()> onClicked;
 
 private:
+    friend class CheckBox;
     void OnTextChanged() override;
+    bool OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    // Whether the dotted focus frame shows: the keyboard is on the label or its box,
+    // has been used in the window, and the window shows focus cues.
+    bool ShowsFocus() const;
 
     LabelLook look_;
+    const CheckBox* box_ = nullptr; // the box this label is the caption of
+    bool standIn_ = false;
 };
 
 // A label that keeps the size it was given, whatever its text.
@@ -121,8 +169,21 @@ public:
     void SetChecked(bool checked);
     HBRUSH OnColor(HDC dc) override;
 
+    // A box too narrow for its caption has `label` beside it as its visible one: the
+    // box is named by the label's text and the label shows the box's keyboard focus.
+    // The label lives as long as the box.
+    void SetCaption(Label& label);
+    // The box's own caption, hidden when the box is too narrow to show it, is what a
+    // screen reader reads.
+    void SetAccessibleName(std::string_view name) override;
+    LONG AccessibleRole(LONG) const override { return ROLE_SYSTEM_CHECKBUTTON; }
+    LONG AccessibleState(LONG standard) const override;
+
 private:
+    bool OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
     COLORREF colour_ = RGB(0, 0, 0);
+    Label* caption_ = nullptr;
 };
 
 // A picture that sizes itself to its bitmap; without one it shows what lies behind.

@@ -33,6 +33,7 @@ public:
     void Reload();
 
     LRESULT OnNotify(NMHDR& header) override;
+    LONG AccessibleRole(LONG) const override { return ROLE_SYSTEM_OUTLINE; }
 
 private:
     using Entry = FolderModel::Entry;

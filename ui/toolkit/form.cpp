@@ -93,6 +93,10 @@ void Form::Create(const FormArgs& args) {
 
 void Form::Show() {
     Application::Current().ShowTaskButton();
+    // The focus frames hide until the keyboard moves the focus, as in a dialog the
+    // mouse opened: a mouse user sees the window as it always looked. Where the user
+    // asked the system to show keyboard cues always, it ignores this.
+    SendMessageA(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS), 0);
     ShowWindow(hwnd_, maximised_ ? SW_SHOWMAXIMIZED : SW_SHOW);
     SetForegroundWindow(hwnd_);
 }
@@ -165,6 +169,11 @@ void Form::SetBusy(bool busy) {
         // Boxes shown meanwhile could not give the activation back to it.
         SetActiveWindow(hwnd_);
     }
+}
+
+void Form::UseKeyboard() {
+    keyboardUsed_ = true;
+    SendMessageA(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
 }
 
 void Form::SetDefaultButton(int id) {
@@ -248,6 +257,9 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             PressButton(defaultId_);
         } else if (id == IDCANCEL && cancelId_ != 0) {
             PressButton(cancelId_);
+        } else if (id == IDCANCEL && (GetWindowLongPtrA(hwnd_, GWL_STYLE) & WS_SYSMENU) != 0) {
+            // Esc does what the close button does, for a window that has one.
+            Close();
         }
         return 0;
     }

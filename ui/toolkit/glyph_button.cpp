@@ -25,6 +25,7 @@ void GlyphButton::Create(const ControlArgs& args, int glyphId, int glyphCount) {
     CreateWindowed("BUTTON", WS_TABSTOP | BS_OWNERDRAW | BS_NOTIFY, 0, args);
     buttonProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
         Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&GlyphButton::ButtonProc)));
+    Subclass();
 }
 
 LRESULT CALLBACK GlyphButton::ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -58,6 +59,9 @@ void GlyphButton::OnDrawItem(const DRAWITEMSTRUCT& item) {
     const bool pushed = (item.itemState & ODS_SELECTED) != 0;
     const bool disabled = (item.itemState & ODS_DISABLED) != 0;
     const bool focused = (item.itemState & ODS_FOCUS) != 0;
+    // The dotted frame only while the window shows focus cues; the black frame of the
+    // button Enter presses always.
+    const bool focusFrame = focused && (item.itemState & ODS_NOFOCUSRECT) == 0;
 
     if (default_ || focused) {
         FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
@@ -109,7 +113,7 @@ void GlyphButton::OnDrawItem(const DRAWITEMSTRUCT& item) {
     }
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textRect, format);
 
-    if (focused) {
+    if (focusFrame) {
         RECT focus = frame;
         InflateRect(&focus, -3, -3);
         DrawFocusRect(dc, &focus);

@@ -21,6 +21,8 @@ public:
     void Create(const ControlArgs& args, int glyphId, int glyphCount);
     void OnCommand(int code) override;
     void OnDrawItem(const DRAWITEMSTRUCT& item) override;
+    // Drawn by us, still a push button to a screen reader.
+    LONG AccessibleRole(LONG) const override { return ROLE_SYSTEM_PUSHBUTTON; }
 
     std::function<void()> onClicked;
 

@@ -115,6 +115,10 @@ void ClickAt(POINT screen, bool right = false);
 // Presses a button at `from`, moves to `to` in steps and releases it there.
 void Drag(POINT from, POINT to, bool right = false);
 bool IsChecked(HWND box);
+// What the screen shows inside `area`, saved as a 24-bit .bmp.
+void SaveScreenArea(RECT area, const std::string& file);
+// What the screen shows of `window` now, pixel by pixel (rows of 24-bit colours).
+std::vector<char> ScreenPixels(HWND window);
 // The control with the keyboard focus in the program's thread.
 HWND Focused(HWND anyWindowOfTheThread);
 

@@ -17,7 +17,6 @@
 #include "tests/support/expected.h"
 #include "ui/control_ids.h"
 #include "ui/toolkit/box_ids.h"
-#include "ui/toolkit/gdi.h"
 
 #include <objbase.h>
 #include <shlobj.h>
@@ -26,7 +25,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,11 +35,9 @@ namespace {
 
 namespace ids = ui::ids;
 namespace expected = testing::expected;
-using platform::win32::UniqueBitmap;
 using platform::win32::UniqueFind;
 using platform::win32::UniqueKernelHandle;
 using platform::win32::UniqueKey;
-using platform::win32::UniqueMemoryDc;
 
 constexpr char kLicenceCaption[] = "User licence";
 constexpr char kMainCaption[] = "TavikInstallation";
@@ -104,53 +100,6 @@ void SayIndented(const std::string& text) {
 }
 
 // --- Screenshots -------------------------------------------------------------------
-
-// What the screen shows inside `area`, saved as a 24-bit bottom-up .bmp.
-void SaveScreenArea(RECT area, const std::string& file) {
-    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (!IntersectRect(&area, &area, &screen)) {
-        throw DriverError("nothing of the window is on the screen for " + file);
-    }
-    const int width = area.right - area.left;
-    const int height = area.bottom - area.top;
-
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
-    const DWORD size = stride * static_cast<DWORD>(height);
-
-    ui::WindowDc screenDc(nullptr);
-    void* bits = nullptr;
-    UniqueBitmap bitmap(CreateDIBSection(screenDc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    UniqueMemoryDc memory(CreateCompatibleDC(screenDc.get()));
-    if (!bitmap || !memory) {
-        throw DriverError("cannot make a bitmap for " + file);
-    }
-    {
-        ui::Selection selected(memory.get(), bitmap.get());
-        BitBlt(memory.get(), 0, 0, width, height, screenDc.get(), area.left, area.top,
-               SRCCOPY | CAPTUREBLT);
-    }
-    GdiFlush();
-
-    BITMAPFILEHEADER header{};
-    header.bfType = 0x4D42; // "BM"
-    header.bfOffBits = sizeof(header) + sizeof(info.bmiHeader);
-    header.bfSize = header.bfOffBits + size;
-    info.bmiHeader.biSizeImage = size;
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&header), sizeof(header));
-    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof(info.bmiHeader));
-    out.write(static_cast<const char*>(bits), size);
-    if (!out) {
-        throw DriverError("cannot write " + file);
-    }
-}
 
 class Shots {
 public:

@@ -195,9 +195,19 @@ void TInstallForm::FormCreate() {
     Edit1.SetText(shown.path);
 }
 
+void TInstallForm::UseFolderForm(TFolderForm& folderForm) {
+    folderForm_ = &folderForm;
+    if (!folderForm.Made()) {
+        Button1.SetEnabled(false);
+    }
+}
+
 // The chooser starts at the folder its tree last had selected, not at the path box's
 // text; closing it with its close button keeps that folder.
 void TInstallForm::Button1Click() {
+    if (!folderForm_->Made()) {
+        return;
+    }
     folderForm_->ChosenPath = folderForm_->DirTree.SelectedPath();
     folderForm_->ShowModal();
     Edit1.SetText(folderForm_->ChosenPath);

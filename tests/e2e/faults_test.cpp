@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -308,6 +309,51 @@ TEST_F(Faults, UninstallingASecondInstallationLeavesTheFirstAlone) {
     EXPECT_EQ(world->FileContent(first + "Tool.exe"), "Werkzeug");
     EXPECT_EQ(world->FileContent(first + "Install.ini"), manifest);
     EXPECT_FALSE(world->RegistryKeyExists(Root::LocalMachine, expected::kEntryKey));
+}
+
+// Wine's DLL overrides for the programs started meanwhile, with `extra` added.
+class DllOverrides {
+public:
+    explicit DllOverrides(const std::string& extra) {
+        char value[1024] = {};
+        const DWORD length = GetEnvironmentVariableA(kName, value, sizeof value);
+        if (length > 0 && length < sizeof value) {
+            before_ = value;
+        }
+        SetEnvironmentVariableA(kName, ((before_ ? *before_ + ";" : "") + extra).c_str());
+    }
+    ~DllOverrides() { SetEnvironmentVariableA(kName, before_ ? before_->c_str() : nullptr); }
+    DllOverrides(const DllOverrides&) = delete;
+    DllOverrides& operator=(const DllOverrides&) = delete;
+
+private:
+    static constexpr char kName[] = "WINEDLLOVERRIDES";
+    std::optional<std::string> before_;
+};
+
+// The common controls cannot be loaded (Wine told not to): the chooser's tree cannot
+// be made, which one box says. "Search..." then stays disabled rather than open a
+// chooser without its tree, and the mouse over the window (whose tips need the same
+// DLL) shows no further box; the rest of the window still works.
+TEST_F(Faults, CommonControlsThatCannotBeLoadedAreSaidOnceAndTheChooserStaysShut) {
+    const DllOverrides disabled("comctl32=d");
+    Start(Manifest(scratch + "Ziel", {{"Werkzeug.exe", ""}}));
+    EXPECT_EQ(AnswerBox(), "Die Systembibliothek comctl32.dll konnte nicht geladen werden.");
+    WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, "the main window");
+    EXPECT_FALSE(IsWindowEnabled(Item(main, ids::kSearchButton)));
+
+    RECT edit{};
+    GetWindowRect(Item(main, ids::kPathEdit), &edit);
+    for (int step = 0; step < 5; ++step) {
+        MoveMouse(POINT{edit.left + 10 + step, edit.top + 5});
+        Pause(100ms);
+    }
+    Pause(500ms);
+    for (HWND window : program->Windows()) {
+        EXPECT_NE(ClassOf(window), "#32770") << "a further box: " << Text(window);
+    }
+    Press(Item(main, ids::kAbortButton));
+    EXPECT_EQ(program->WaitExit(), 0u);
 }
 
 } // namespace

@@ -88,8 +88,10 @@ void GlyphButton::OnDrawItem(const DRAWITEMSTRUCT& item) {
         const Selection picture(memory.get(), glyph_.get());
         const int index = disabled && glyphCount_ > 1 ? 1 : 0;
         const COLORREF transparent = GetPixel(memory.get(), 0, glyphHeight - 1);
-        TransparentBlt(dc, left, middle - glyphHeight / 2, glyphWidth, glyphHeight, memory.get(),
-                       index * glyphWidth, 0, glyphWidth, glyphHeight, transparent);
+        // gdi32's own: msimg32, whose TransparentBlt leads here, is no known DLL and
+        // would be looked for beside the program.
+        GdiTransparentBlt(dc, left, middle - glyphHeight / 2, glyphWidth, glyphHeight, memory.get(),
+                          index * glyphWidth, 0, glyphWidth, glyphHeight, transparent);
         left += glyphWidth + gap;
     }
 

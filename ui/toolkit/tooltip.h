@@ -19,7 +19,7 @@ public:
     // Shows `text` while the mouse rests on `control`, a child of `form`.
     void Add(HWND form, HWND control, std::string_view text);
     // Called whenever the mouse moves over the form: makes the tip window once.
-    // Raises when the common controls cannot be loaded.
+    // Raises when the common controls cannot be loaded, once: the tips then stay off.
     void MouseOver();
     // Null until the mouse first came over the form.
     HWND Handle() const { return hwnd_; }

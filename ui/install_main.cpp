@@ -234,22 +234,23 @@ void TInstallForm::ShowLizenz(TLizenzForm& licence) {
         Uninstall();
         return;
     }
-    // A licence that cannot be shown has not been agreed to: whatever fails while it
-    // is loaded or shown (a missing file, a text the box refuses, memory running out),
-    // the program ends as after "&Disagree", with nothing written or copied. The box
-    // comes first, while the program still runs its loops.
+    // Only "&Agree with licence" opens the way. Whatever else happens while the licence
+    // is loaded, shown or its answer read (a missing file, a text the box refuses,
+    // memory running out, an answer that could not be recorded), the program ends as
+    // after "&Disagree", with nothing written or copied. The box comes first, while
+    // the program still runs its loops.
+    bool agreed = false;
     try {
         const std::string text = engine::LoadLicenceText(state_);
         if (!engine::LicenceBoxTakes(text) || !licence.Memo.SetWholeText(text)) {
             throw Error(std::string(texts::kMemoCapacity));
         }
         licence.ShowModal();
+        agreed = licence.Marker() == texts::kMarkerAgreed;
     } catch (...) {
         ShowCurrentError();
-        Close();
-        return;
     }
-    if (licence.Marker() == texts::kMarkerDisagreed) {
+    if (!agreed) {
         Close();
     }
 }

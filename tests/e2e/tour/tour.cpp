@@ -552,7 +552,9 @@ void Install(const Options& options, Shots& shots) {
     if (!options.planted.empty()) {
         RestMouseOn(program, Item(main, ids::kPathEdit));
         Say("  the mouse rested on the path box: its tip is made");
-        Press(Item(main, ids::kQuickLaunchBox));
+        HWND quickLaunch = Item(main, ids::kQuickLaunchBox);
+        Press(quickLaunch);
+        WaitUntil([&] { return IsChecked(quickLaunch); }, "the quick-launch box to be ticked");
         Say("  ticked the quick-launch shortcut");
     }
 

@@ -367,7 +367,7 @@ void PrintRatio(const char* what, double ratio, double goal) {
 }
 
 // What start-up needs from Windows beyond what every window program loads: COM for
-// the shortcuts (joined first). The glyph buttons draw with gdi32's own function.
+// the shortcuts (joined first). The glyph buttons draw with plain BitBlt.
 constexpr char kNeededDlls[] = "dlls=ole32.dll";
 
 // The floors, each one step more of what the licence window needs than the one before.

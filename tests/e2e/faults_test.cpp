@@ -3,6 +3,7 @@
 // wrong type, unusual installation paths and a second installation. Each is reported
 // with its message, and nothing the program does not own is lost.
 
+#include "tests/e2e/driver/dll_override.h"
 #include "tests/e2e/package.h"
 #include "tests/support/expected.h"
 #include "ui/control_ids.h"
@@ -311,32 +312,12 @@ TEST_F(Faults, UninstallingASecondInstallationLeavesTheFirstAlone) {
     EXPECT_FALSE(world->RegistryKeyExists(Root::LocalMachine, expected::kEntryKey));
 }
 
-// Wine's DLL overrides for the programs started meanwhile, with `extra` added.
-class DllOverrides {
-public:
-    explicit DllOverrides(const std::string& extra) {
-        char value[1024] = {};
-        const DWORD length = GetEnvironmentVariableA(kName, value, sizeof value);
-        if (length > 0 && length < sizeof value) {
-            before_ = value;
-        }
-        SetEnvironmentVariableA(kName, ((before_ ? *before_ + ";" : "") + extra).c_str());
-    }
-    ~DllOverrides() { SetEnvironmentVariableA(kName, before_ ? before_->c_str() : nullptr); }
-    DllOverrides(const DllOverrides&) = delete;
-    DllOverrides& operator=(const DllOverrides&) = delete;
-
-private:
-    static constexpr char kName[] = "WINEDLLOVERRIDES";
-    std::optional<std::string> before_;
-};
-
 // The common controls cannot be loaded (Wine told not to): the chooser's tree cannot
 // be made, which one box says. "Search..." then stays disabled rather than open a
 // chooser without its tree, and the mouse over the window (whose tips need the same
 // DLL) shows no further box; the rest of the window still works.
 TEST_F(Faults, CommonControlsThatCannotBeLoadedAreSaidOnceAndTheChooserStaysShut) {
-    const DllOverrides disabled("comctl32=d");
+    const DllOverride disabled("Install.exe", "comctl32", "");
     Start(Manifest(scratch + "Ziel", {{"Werkzeug.exe", ""}}));
     EXPECT_EQ(AnswerBox(), "Die Systembibliothek comctl32.dll konnte nicht geladen werden.");
     WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, "the main window");

@@ -18,6 +18,7 @@
 //
 // Exit code 0 when the walk completed and the uninstall removed the registry entry.
 
+#include "tests/e2e/driver/dll_override.h"
 #include "tests/e2e/driver/driver.h"
 #include "tests/e2e/driver/shell_folders.h"
 #include "tests/support/expected.h"
@@ -486,23 +487,23 @@ void CopyFiles(const std::string& from, const std::string& to) {
 }
 
 // The package laid out anew in `folder` with the planted DLLs beside Install.exe, and
-// the programs the walk starts told to prefer DLLs of the program's folder.
-void PlantDlls(Options& options, const std::string& folder) {
+// Install.exe told to prefer them to the system's while `overrides` live.
+void PlantDlls(Options& options, const std::string& folder,
+               std::vector<std::unique_ptr<DllOverride>>& overrides) {
     CopyFiles(options.package, folder);
-    std::string names;
     for (const std::string& dll : options.planted) {
         const std::string name = dll.substr(dll.find_last_of('\\') + 1);
         if (!CopyFileA(dll.c_str(), (folder + name).c_str(), FALSE)) {
             throw DriverError("cannot plant " + dll);
         }
-        names += (names.empty() ? "" : ",") + name.substr(0, name.find_last_of('.'));
+        overrides.push_back(std::make_unique<DllOverride>(
+            "Install.exe", name.substr(0, name.find_last_of('.')), "native,builtin"));
         Say("== Planted " + name + " beside Install.exe");
     }
-    char inherited[1024] = {};
-    const DWORD length = GetEnvironmentVariableA("WINEDLLOVERRIDES", inherited, sizeof inherited);
-    std::string overrides = length > 0 && length < sizeof inherited ? inherited : "";
-    overrides += (overrides.empty() ? "" : ";") + names + "=n,b";
-    SetEnvironmentVariableA("WINEDLLOVERRIDES", overrides.c_str());
+    // Wine's own theming (uxtheme, for the scroll bars) loads msimg32 without regard to
+    // the program's narrowed DLL search, from beside the program; Windows' does not.
+    // Without themes, what the walk finds loaded is the program's own doing.
+    overrides.push_back(std::make_unique<DllOverride>("Install.exe", "uxtheme", ""));
     options.package = folder;
 }
 
@@ -725,8 +726,9 @@ int main(int argc, char** argv) {
                 options->target = scratch.Path() + "Zandorik";
             }
             RedirectedShellFolders shellFolders(scratch.Path());
+            std::vector<std::unique_ptr<DllOverride>> overrides;
             if (!options->planted.empty()) {
-                PlantDlls(*options, scratch.Path() + "package\\");
+                PlantDlls(*options, scratch.Path() + "package\\", overrides);
             }
             code = Walk(*options);
             RemoveLeftovers();

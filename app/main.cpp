@@ -6,6 +6,8 @@
 #include "common/error.h"
 #include "common/texts.h"
 #include "platform/win32/com.h"
+#include "platform/win32/dll_search.h"
+#include "platform/win32/library.h"
 #include "platform/win32/win32_system.h"
 #include "ui/toolkit/application.h"
 
@@ -17,9 +19,11 @@ namespace {
 
 int Run() {
     using namespace installer;
+    // The DLLs loaded late are freed last, after COM and every window they served.
+    platform::win32::SystemLibraries libraries;
     // Shortcuts are written through the shell's COM object.
     const platform::win32::ComApartment com;
-    ui::Application application;
+    ui::Application application(libraries);
     application.SetTitle(texts::kApplicationTitle);
     application.SetIcon(LoadIconA(application.Instance(), MAKEINTRESOURCEA(IDI_PROGRAM)));
     platform::win32::Win32System system;
@@ -31,6 +35,9 @@ int Run() {
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    // Before anything loads a DLL: the program runs as administrator from wherever the
+    // package was unpacked, and a DLL planted beside it must never be loaded.
+    installer::platform::win32::NarrowDllSearch(installer::platform::win32::AvailableDllSearch());
     // The folder tree lists every drive: an empty removable drive or a lost network
     // drive must show nothing, not stop the program with a system box.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);

@@ -296,12 +296,17 @@ private:
         if (icon == run_.report.install.otherEntryValues.end()) {
             return;
         }
+        // The value names the file's first icon: "<file>,0".
+        std::string file = icon->text;
+        if (file.ends_with(",0")) {
+            file.resize(file.size() - 2);
+        }
         const bool installed = std::ranges::any_of(run_.installWork.copies, [&](const Copy& copy) {
-            return copy.ok && SamePath(copy.target) == SamePath(icon->text);
+            return copy.ok && SamePath(copy.target) == SamePath(file);
         });
         if (!installed) {
             Add("icon-not-installed", texts::kProductSection, std::string(texts::kKeyIcon),
-                "the icon " + Quoted(icon->text) + " is not among the installed files",
+                "the icon " + Quoted(file) + " is not among the installed files",
                 "name a file the list installs, relative to the installation folder");
         }
     }

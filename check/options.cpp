@@ -3,6 +3,7 @@
 #include "check/text_1252.h"
 
 #include <map>
+#include <string>
 
 namespace installer::check {
 
@@ -65,6 +66,12 @@ std::string Folder(const std::string& name, const std::string& value) {
     return path;
 }
 
+int DaysInMonth(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 platform::Date DateOf(const std::string& name, const std::string& value) {
     const auto digits = [&](std::size_t at, std::size_t count) {
         int number = 0;
@@ -80,8 +87,14 @@ platform::Date DateOf(const std::string& name, const std::string& value) {
         throw UsageError(name + " takes a date YYYY-MM-DD, not \"" + value + "\"");
     }
     const platform::Date date{digits(0, 4), digits(5, 2), digits(8, 2)};
-    if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31) {
+    if (date.month < 1 || date.month > 12 || date.day < 1) {
         throw UsageError(name + " takes a date YYYY-MM-DD, not \"" + value + "\"");
+    }
+    // The entry would name a day that never comes: refuse it as plainly as a typo.
+    const int last = DaysInMonth(date.year, date.month);
+    if (date.day > last) {
+        throw UsageError(name + " takes a day of the calendar: " + value.substr(0, 7) + " has " +
+                         std::to_string(last) + " days, not " + std::to_string(date.day));
     }
     return date;
 }

@@ -1,5 +1,6 @@
 #include "engine/uninstall_entry.h"
 
+#include "common/error.h"
 #include "common/texts.h"
 #include "engine/manifest.h"
 
@@ -26,6 +27,7 @@ public:
     OpenEntry& operator=(const OpenEntry&) = delete;
 
     Registry* operator->() { return &registry_; }
+    Registry& operator*() { return registry_; }
 
 private:
     Registry& registry_;
@@ -58,6 +60,16 @@ std::uint32_t EstimatedSizeKiB(State& state) {
         std::min<std::uint64_t>(kib, std::numeric_limits<std::uint32_t>::max()));
 }
 
+// An optional value: written when there is one, deleted otherwise. A refused
+// deletion raises as a refused write does.
+void WriteOrDelete(Registry& entry, std::string_view name, const std::string& value) {
+    if (!value.empty()) {
+        entry.WriteString(name, value);
+    } else if (!entry.DeleteValue(name)) {
+        throw Error(texts::Format(texts::kCannotSetData, name));
+    }
+}
+
 } // namespace
 
 void WriteUninstallEntry(State& state) {
@@ -74,13 +86,14 @@ void WriteUninstallEntry(State& state) {
     // The program can neither modify nor repair an installation: no such buttons.
     entry->WriteDword(texts::kEntryNoModify, 1);
     entry->WriteDword(texts::kEntryNoRepair, 1);
+    // The key may hold an earlier installation's values: one the manifest does not
+    // give now is deleted, never left naming the earlier icon or publisher.
     const IconAndPublisher details = ReadIconAndPublisher(state.Manifest);
-    if (!details.icon.empty()) {
-        entry->WriteString(texts::kEntryDisplayIcon, state.InstallDir + details.icon);
-    }
-    if (!details.publisher.empty()) {
-        entry->WriteString(texts::kEntryPublisher, details.publisher);
-    }
+    // ",0", the first icon of the file: without it, a comma in the folder's name
+    // would be taken for the start of an icon index.
+    WriteOrDelete(*entry, texts::kEntryDisplayIcon,
+                  details.icon.empty() ? "" : state.InstallDir + details.icon + ",0");
+    WriteOrDelete(*entry, texts::kEntryPublisher, details.publisher);
 }
 
 std::string ReadInstalledFolder(State& state) {

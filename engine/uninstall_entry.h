@@ -14,8 +14,10 @@ namespace installer::engine {
 // Writes "DisplayName", "UninstallString" and "Pfad" (`InstallDir`), in this order;
 // then what Windows' list of installed programs shows beside the name: the version,
 // the installation folder, the size of the files the run is going to copy, today's
-// date, no Modify and no Repair buttons, and the icon and publisher where the
-// manifest gives them. A refused write raises, and nothing after it is written.
+// date, no Modify and no Repair buttons, and the icon (its file's first icon, ",0")
+// and publisher where the manifest gives them; where it does not, those values are
+// deleted, so that an earlier installation's stay nowhere. A refused write or
+// deletion raises, and nothing after it is written.
 void WriteUninstallEntry(State& state);
 
 // The installation folder the entry names; empty when there is none.

@@ -33,6 +33,10 @@ public:
     virtual void WriteString(std::string_view name, std::string_view value) = 0;
     // Writes a REG_DWORD value; raises as WriteString does.
     virtual void WriteDword(std::string_view name, std::uint32_t value) = 0;
+    // Deletes the value `name` of the open key, of whatever type. Returns whether the
+    // key holds no such value afterwards (true also when it had none); false when no
+    // key is open or the deletion is refused.
+    virtual bool DeleteValue(std::string_view name) = 0;
     virtual void CloseKey() = 0;
     // Deletes `path` below the root together with all its subkeys, deepest first.
     virtual bool DeleteKey(std::string_view path) = 0;

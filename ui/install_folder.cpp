@@ -28,6 +28,9 @@ void TFolderForm::OnCreate() {
                     .width = 261,
                     .height = 311,
                     .text = ""});
+    if (DirTree.Handle() == nullptr) {
+        return;
+    }
     Button1.Create({.parent = Handle(),
                     .id = ids::kFolderInstall,
                     .left = 8,
@@ -47,6 +50,7 @@ void TFolderForm::OnCreate() {
     Button1.onClicked = [this] { Button1Click(); };
     Button.onClicked = [this] { ButtonClick(); };
     DirTree.OpenPath(startPath_);
+    made_ = true;
 }
 
 void TFolderForm::Button1Click() {

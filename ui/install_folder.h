@@ -20,6 +20,9 @@ public:
     // `startPath` (the main window's path box text at that moment).
     TFolderForm(platform::System& system, std::string_view startPath, HWND owner);
 
+    // Whether the chooser was made whole; without its tree it is never shown.
+    bool Made() const { return made_; }
+
     FolderTree DirTree;
     ui::Button Button1;
     ui::Button Button;
@@ -32,6 +35,7 @@ private:
 
     platform::System& system_;
     std::string startPath_;
+    bool made_ = false;
 };
 
 } // namespace installer::ui

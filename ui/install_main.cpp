@@ -205,9 +205,19 @@ void TInstallForm::FormCreate() {
     Edit1.SetText(shown.path);
 }
 
+void TInstallForm::UseFolderForm(TFolderForm& folderForm) {
+    folderForm_ = &folderForm;
+    if (!folderForm.Made()) {
+        Button1.SetEnabled(false);
+    }
+}
+
 // The chooser starts at the folder its tree last had selected, not at the path box's
 // text; closing it with its close button keeps that folder.
 void TInstallForm::Button1Click() {
+    if (!folderForm_->Made()) {
+        return;
+    }
     folderForm_->ChosenPath = folderForm_->DirTree.SelectedPath();
     folderForm_->ShowModal();
     Edit1.SetText(folderForm_->ChosenPath);
@@ -234,22 +244,23 @@ void TInstallForm::ShowLizenz(TLizenzForm& licence) {
         Uninstall();
         return;
     }
-    // A licence that cannot be shown has not been agreed to: whatever fails while it
-    // is loaded or shown (a missing file, a text the box refuses, memory running out),
-    // the program ends as after "&Disagree", with nothing written or copied. The box
-    // comes first, while the program still runs its loops.
+    // Only "&Agree with licence" opens the way. Whatever else happens while the licence
+    // is loaded, shown or its answer read (a missing file, a text the box refuses,
+    // memory running out, an answer that could not be recorded), the program ends as
+    // after "&Disagree", with nothing written or copied. The box comes first, while
+    // the program still runs its loops.
+    bool agreed = false;
     try {
         const std::string text = engine::LoadLicenceText(state_);
         if (!engine::LicenceBoxTakes(text) || !licence.Memo.SetWholeText(text)) {
             throw Error(std::string(texts::kMemoCapacity));
         }
         licence.ShowModal();
+        agreed = licence.Marker() == texts::kMarkerAgreed;
     } catch (...) {
         ShowCurrentError();
-        Close();
-        return;
     }
-    if (licence.Marker() == texts::kMarkerDisagreed) {
+    if (!agreed) {
         Close();
     }
 }

@@ -29,8 +29,9 @@ public:
     void Uninstall();
 
     // The chooser "Search..." shows; created after this window, and given to it
-    // before the message loop lets the user press "Search...".
-    void UseFolderForm(TFolderForm& folderForm) { folderForm_ = &folderForm; }
+    // before the message loop lets the user press "Search...". A chooser that could
+    // not be made whole leaves "Search..." disabled.
+    void UseFolderForm(TFolderForm& folderForm);
 
     ShapedPicture AHHA;
     Label Label8; // product line

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 
 namespace installer::check::testing {
 namespace {
@@ -79,9 +80,19 @@ TEST(Outputs, TextAndJsonSayTheSame) {
 
 TEST(Options, WrongOnesAreUsageErrors) {
     const std::vector<std::vector<std::string>> wrong = {
-        {"--bogus"},        {"--overwrite", "maybe"},      {"--windows", "relative\\folder"},
-        {"--install-path"}, {"--desktop", "C:\\\xD0\x96"}, // no Windows-1252 spelling
+        {"--bogus"},
+        {"--overwrite", "maybe"},
+        {"--windows", "relative\\folder"},
+        {"--install-path"},
+        {"--desktop", "C:\\\xD0\x96"}, // no Windows-1252 spelling
         {"one", "two"},
+        // Days that no calendar has, beside the shape errors.
+        {"--date", "2026-02-31"},
+        {"--date", "2026-02-29"},
+        {"--date", "1900-02-29"},
+        {"--date", "2026-04-31"},
+        {"--date", "2026-13-01"},
+        {"--date", "2026-01-00"},
     };
     for (const auto& arguments : wrong) {
         SCOPED_TRACE(arguments.front());
@@ -94,6 +105,14 @@ TEST(Options, WrongOnesAreUsageErrors) {
     EXPECT_FALSE(options.overwrite);
     EXPECT_EQ(options.installPath, "D:\\Spi\xE9le");
     EXPECT_EQ(options.packageFolder, "pkg");
+    // The last day of a month, leap days included, is a day like any other.
+    for (const auto& [text, day] : {std::pair{"2024-02-29", 29}, std::pair{"2000-02-29", 29},
+                                    std::pair{"2026-12-31", 31}, std::pair{"2026-04-30", 30}}) {
+        SCOPED_TRACE(text);
+        const auto date = ParseOptions({"--date", text, "pkg"}).date;
+        ASSERT_TRUE(date.has_value());
+        EXPECT_EQ(date->day, day);
+    }
 }
 
 TEST(Options, ChangeTheWindowsTheRunsSee) {

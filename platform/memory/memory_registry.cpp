@@ -101,6 +101,15 @@ public:
 
     void WriteDword(std::string_view name, std::uint32_t value) override { Write(name, value); }
 
+    bool DeleteValue(std::string_view name) override {
+        RegistryKey* key = OpenedKey();
+        if (!key) {
+            return false;
+        }
+        key->values.erase(FoldCase(name));
+        return true;
+    }
+
     void CloseKey() override { open_.reset(); }
 
     bool DeleteKey(std::string_view path) override {

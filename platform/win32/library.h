@@ -3,9 +3,11 @@
 // A system DLL loaded when it is first needed rather than when the program starts,
 // and the functions taken from it. The program's way to its licence window needs
 // neither the shell nor the common controls, and loading them costs time and memory.
+// Only the system folder's DLLs are loaded (dll_search.h).
 
 #include <windows.h>
 
+#include <forward_list>
 #include <string>
 #include <string_view>
 
@@ -13,7 +15,8 @@ namespace installer::platform::win32 {
 
 class Library {
 public:
-    // Raises when the DLL cannot be loaded.
+    // `name` is a file name without folder, taken from the system folder. Raises when
+    // the DLL cannot be loaded.
     explicit Library(std::string_view name);
     ~Library();
     Library(const Library&) = delete;
@@ -34,6 +37,25 @@ private:
 
     std::string name_;
     HMODULE module_;
+};
+
+// The system DLLs a process loaded late, each loaded once and kept until this object
+// goes. Its owner makes it before COM and the windows, so that it outlives every
+// object and window those DLLs made.
+class SystemLibraries {
+public:
+    SystemLibraries() = default;
+    SystemLibraries(const SystemLibraries&) = delete;
+    SystemLibraries& operator=(const SystemLibraries&) = delete;
+
+    // The DLL `name`, loaded on the first request. The first request that fails
+    // raises; later requests for it give null, so that a feature that needs it stays
+    // off without saying so again.
+    const Library* Get(std::string_view name);
+
+private:
+    std::forward_list<Library> loaded_;
+    std::forward_list<std::string> failed_;
 };
 
 } // namespace installer::platform::win32

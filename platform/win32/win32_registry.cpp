@@ -119,6 +119,14 @@ void Win32Registry::WriteDword(std::string_view name, std::uint32_t value) {
     }
 }
 
+bool Win32Registry::DeleteValue(std::string_view name) {
+    if (!current_) {
+        return false;
+    }
+    const LSTATUS status = RegDeleteValueA(current_.get(), std::string(name).c_str());
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
 void Win32Registry::CloseKey() {
     current_.reset();
 }

@@ -16,6 +16,7 @@ public:
     std::string ReadString(std::string_view name) override;
     void WriteString(std::string_view name, std::string_view value) override;
     void WriteDword(std::string_view name, std::uint32_t value) override;
+    bool DeleteValue(std::string_view name) override;
     void CloseKey() override;
     bool DeleteKey(std::string_view path) override;
 

@@ -444,8 +444,8 @@ void PrintRatio(const char* what, double ratio, double goal) {
 }
 
 // What start-up needs from Windows beyond what every window program loads: COM for
-// the shortcuts (joined first) and the glyph buttons' transparent drawing.
-constexpr char kNeededDlls[] = "dlls=ole32.dll,msimg32.dll";
+// the shortcuts (joined first). The glyph buttons draw with plain BitBlt.
+constexpr char kNeededDlls[] = "dlls=ole32.dll";
 
 // The floors, each one step more of what the licence window needs than the one before.
 struct Step {

@@ -220,6 +220,25 @@ TEST_P(RegistryContract, WritesNumbersAsDwords) {
     }
 }
 
+TEST_P(RegistryContract, DeleteValueRemovesOneValueOfAnyType) {
+    world->PutRegistryString(GetParam(), Key(""), "DisplayIcon", "C:\\Alt\\Tool.exe,0");
+    world->PutRegistryDword(GetParam(), Key(""), "NoModify", 1);
+    world->PutRegistryString(GetParam(), Key(""), "Publisher", "Tavik");
+    registry->SetRoot(GetParam());
+    ASSERT_TRUE(registry->OpenKey(Key(""), false));
+
+    EXPECT_TRUE(registry->DeleteValue("DISPLAYICON")); // names ignore case
+    EXPECT_TRUE(registry->DeleteValue("NoModify"));
+    EXPECT_TRUE(registry->DeleteValue("Fehlt")); // none there: none there afterwards
+    EXPECT_FALSE(world->RegistryString(GetParam(), Key(""), "DisplayIcon").has_value());
+    EXPECT_FALSE(world->RegistryDword(GetParam(), Key(""), "NoModify").has_value());
+    EXPECT_EQ(world->RegistryString(GetParam(), Key(""), "Publisher"), "Tavik");
+
+    registry->CloseKey();
+    EXPECT_FALSE(registry->DeleteValue("Publisher"));
+    EXPECT_EQ(world->RegistryString(GetParam(), Key(""), "Publisher"), "Tavik");
+}
+
 TEST_P(RegistryContract, DeleteKeyRemovesSubkeysFirst) {
     world->PutRegistryString(GetParam(), Key("\\Produkt\\A\\Tief"), "Wert", "1");
     world->PutRegistryString(GetParam(), Key("\\Produkt\\A"), "Wert", "2");

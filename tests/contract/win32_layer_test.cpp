@@ -60,6 +60,17 @@ TEST(Win32Layer, LibrariesLoadedOnFirstUseGiveTheirFunctionsOrSayWhatIsMissing) 
               "Die Systembibliothek keine_solche.dll konnte nicht geladen werden");
 }
 
+// A DLL that cannot be loaded is said once: the feature that asks again learns it is
+// missing without a second error. One that loads is loaded once and kept.
+TEST(Win32Layer, SystemLibrariesRaiseOnceForADllThatCannotBeLoaded) {
+    platform::win32::SystemLibraries libraries;
+    EXPECT_THROW(libraries.Get("keine_solche.dll"), Error);
+    EXPECT_EQ(libraries.Get("keine_solche.dll"), nullptr);
+    const platform::win32::Library* shell = libraries.Get("shell32.dll");
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(libraries.Get("shell32.dll"), shell);
+}
+
 TEST(Win32Layer, StringValuesAreStoredWithTheirTerminatingZero) {
     // Other programs (the system's list of installed software) read the raw value
     // and rely on the zero being part of it.

@@ -3,6 +3,7 @@
 // wrong type, unusual installation paths and a second installation. Each is reported
 // with its message, and nothing the program does not own is lost.
 
+#include "tests/e2e/driver/dll_override.h"
 #include "tests/e2e/package.h"
 #include "tests/support/expected.h"
 #include "ui/control_ids.h"
@@ -12,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -340,6 +342,31 @@ TEST_F(Faults, APackageOfReadOnlyFilesInstallsFilesTheUninstallCanRemove) {
     EXPECT_EQ(program->WaitExit(), 0u);
     EXPECT_FALSE(FolderExists(target));
     EXPECT_FALSE(world->RegistryKeyExists(Root::LocalMachine, expected::kEntryKey));
+}
+
+// The common controls cannot be loaded (Wine told not to): the chooser's tree cannot
+// be made, which one box says. "Search..." then stays disabled rather than open a
+// chooser without its tree, and the mouse over the window (whose tips need the same
+// DLL) shows no further box; the rest of the window still works.
+TEST_F(Faults, CommonControlsThatCannotBeLoadedAreSaidOnceAndTheChooserStaysShut) {
+    const DllOverride disabled("Install.exe", "comctl32", "");
+    Start(Manifest(scratch + "Ziel", {{"Werkzeug.exe", ""}}));
+    EXPECT_EQ(AnswerBox(), "Die Systembibliothek comctl32.dll konnte nicht geladen werden.");
+    WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, "the main window");
+    EXPECT_FALSE(IsWindowEnabled(Item(main, ids::kSearchButton)));
+
+    RECT edit{};
+    GetWindowRect(Item(main, ids::kPathEdit), &edit);
+    for (int step = 0; step < 5; ++step) {
+        MoveMouse(POINT{edit.left + 10 + step, edit.top + 5});
+        Pause(100ms);
+    }
+    Pause(500ms);
+    for (HWND window : program->Windows()) {
+        EXPECT_NE(ClassOf(window), "#32770") << "a further box: " << Text(window);
+    }
+    Press(Item(main, ids::kAbortButton));
+    EXPECT_EQ(program->WaitExit(), 0u);
 }
 
 } // namespace

@@ -323,6 +323,19 @@ TEST_F(Licence, ALicenceThatRunsOutOfMemoryEndsTheProgramAfterItsErrorBox) {
     ExpectEndedUntouched();
 }
 
+// The licence window cannot record its answer (its marker refuses the text): the
+// program goes on only after "&Agree with licence" was recorded, so "&Disagree"
+// still ends it with nothing written.
+TEST_F(Licence, AnAnswerThatCannotBeRecordedEndsTheProgram) {
+    package = std::make_unique<Package>(*world, Manifest(scratch));
+    const std::string host = ProgramFolder() + "refused_marker_host.exe";
+    ASSERT_TRUE(CopyFileA(host.c_str(), (package->Folder() + "Install.exe").c_str(), FALSE));
+    program = package->Start();
+    WaitLicence();
+    Press(Item(licence, ids::kLicenceDisagree));
+    ExpectEndedUntouched();
+}
+
 TEST_F(Licence, UninstallModeShowsNoLicenceAndRemovesTheInstallation) {
     const std::string target = scratch + "Ziel\\";
     const struct {

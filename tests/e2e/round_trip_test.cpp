@@ -11,6 +11,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
 
 namespace installer::e2e {
 namespace {
@@ -129,7 +132,7 @@ TEST(RoundTrip, TheSamplePackageGoesAndLeavesOnlyWhatTheUserAdded) {
         << installDate.value_or("<missing>") << ", ran on " << dayBefore;
     EXPECT_EQ(number("NoModify"), 1u);
     EXPECT_EQ(number("NoRepair"), 1u);
-    EXPECT_EQ(entry("DisplayIcon"), target + "Zandorik.exe");
+    EXPECT_EQ(entry("DisplayIcon"), target + "Zandorik.exe,0");
     EXPECT_EQ(entry("Publisher"), "Zandorik Software");
     const std::string listed =
         OutputOf(world->WindowsFolder() + "\\system32\\uninstaller.exe --list", scratch);
@@ -165,6 +168,98 @@ TEST(RoundTrip, TheSamplePackageGoesAndLeavesOnlyWhatTheUserAdded) {
     EXPECT_FALSE(world->StoredName(package.Programs() + "Zandorik"));
     EXPECT_FALSE(world->FileContent(batch));
     DeleteFileA(batch.c_str());
+}
+
+// Every value of the uninstall entry as Windows holds it (32-bit view): a text as
+// its bytes, a number as "dword:N".
+std::map<std::string, std::string> EntryValues() {
+    std::map<std::string, std::string> values;
+    platform::win32::UniqueKey key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, std::string(testing::expected::kEntryKey).c_str(), 0,
+                      KEY_QUERY_VALUE | KEY_WOW64_32KEY, key.put()) != ERROR_SUCCESS) {
+        return values;
+    }
+    for (DWORD index = 0;; ++index) {
+        char name[256];
+        DWORD nameLength = sizeof name;
+        BYTE data[2048];
+        DWORD size = sizeof data;
+        DWORD type = 0;
+        if (RegEnumValueA(key.get(), index, name, &nameLength, nullptr, &type, data, &size) !=
+            ERROR_SUCCESS) {
+            break;
+        }
+        if (type == REG_DWORD && size == sizeof(DWORD)) {
+            DWORD number = 0;
+            std::memcpy(&number, data, sizeof number);
+            values[name] = "dword:" + std::to_string(number);
+        } else {
+            const std::string text(reinterpret_cast<const char*>(data), size);
+            values[name] = text.substr(0, text.find('\0'));
+        }
+    }
+    return values;
+}
+
+std::string Today() {
+    SYSTEMTIME today{};
+    GetLocalTime(&today);
+    char date[16];
+    std::snprintf(date, sizeof date, "%04u%02u%02u", today.wYear, today.wMonth, today.wDay);
+    return date;
+}
+
+// Installing twice, the second time elsewhere and from a manifest without icon and
+// publisher: afterwards the entry holds exactly the second installation's values. The
+// entry is not deleted in between, as on a user's machine.
+TEST(RoundTrip, ASecondInstallationLeavesNothingOfTheFirstInTheEntry) {
+    auto world = testing::MakeWorld(CurrentTestName());
+    const std::string scratch = world->Scratch();
+    const std::string files = "[Installationsdateien]\r\n"
+                              "a=Tool.exe\r\n"
+                              "[ShortCuts]\r\n"
+                              "aa=Tool.exe\r\nab=Tool\r\nac=\r\nad={desktop}\r\n";
+    Package package(*world, "[Produktinformationen]\r\nVersion=Version 1\r\nSymbol=Tool.exe\r\n"
+                            "Hersteller=Tavik\r\n" +
+                                files);
+    world->PutFile(package.Folder() + "Tool.exe", "Werkzeug");
+    const auto install = [&](const std::string& target) {
+        auto program = package.StartAgreed();
+        HWND main = program->WaitWindow(kMainCaption);
+        Type(Item(main, ids::kPathEdit), target);
+        Press(Item(main, ids::kInstallButton));
+        AnswerBoxes(*program, {"FileLink", testing::expected::kInstallFarewell});
+        EXPECT_EQ(program->WaitExit(), 0u);
+    };
+    // A comma in the first folder's name: the icon index after it still reads as one.
+    const std::string first = scratch + "Erste, alte\\";
+    install(first);
+    EXPECT_EQ(EntryValues()["DisplayIcon"], first + "Tool.exe,0");
+    EXPECT_EQ(EntryValues()["Publisher"], "Tavik");
+
+    world->PutFile(package.Folder() + "Install.ini", files);
+    const std::string second = scratch + "Zweite\\";
+    const std::string dayBefore = Today();
+    install(second);
+    const std::string dayAfter = Today();
+
+    std::map<std::string, std::string> values = EntryValues();
+    // Read on the day of the install, whichever side of midnight it was.
+    if (values["InstallDate"] == dayBefore) {
+        values["InstallDate"] = dayAfter;
+    }
+    const std::map<std::string, std::string> expected = {
+        {"DisplayName", "Zandorik 2001"},
+        {"UninstallString", world->WindowsFolder() + "\\Zandorik_Uninstall.bat"},
+        {"Pfad", second},
+        {"DisplayVersion", "Free Version 2001"},
+        {"InstallLocation", second},
+        {"EstimatedSize", "dword:1"}, // "Werkzeug": 8 bytes, rounded up
+        {"InstallDate", dayAfter},
+        {"NoModify", "dword:1"},
+        {"NoRepair", "dword:1"},
+    };
+    EXPECT_EQ(values, expected);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <functional>
 #include <string>
 
@@ -39,7 +41,8 @@ std::string Raised(const std::function<void()>& create) {
 }
 
 TEST(ToolkitCreation, WindowsThatCannotBeCreatedRaise) {
-    Application application;
+    platform::win32::SystemLibraries libraries;
+    Application application(libraries);
     PlainForm owner(nullptr);
     ASSERT_NE(owner.Handle(), nullptr);
     EXPECT_EQ(GetWindow(PlainForm(owner.Handle()).Handle(), GW_OWNER), owner.Handle());
@@ -55,6 +58,17 @@ TEST(ToolkitCreation, WindowsThatCannotBeCreatedRaise) {
               "Ein Fenster der Klasse KeineSolcheKlasse konnte nicht erzeugt werden");
     ControlOfClass button;
     EXPECT_EQ(Raised([&] { button.Create("BUTTON", owner.Handle()); }), "<none>");
+}
+
+// The DLLs the toolkit loads late belong to their owner, not to the application
+// object: what COM and the windows made from them may outlive the application.
+TEST(ToolkitCreation, LateLoadedLibrariesOutliveTheApplication) {
+    platform::win32::SystemLibraries libraries;
+    {
+        Application application(libraries);
+        ASSERT_TRUE(application.UseCommonControls(ICC_BAR_CLASSES));
+    }
+    EXPECT_NE(GetModuleHandleA("comctl32.dll"), nullptr);
 }
 
 } // namespace

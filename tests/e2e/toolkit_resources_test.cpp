@@ -13,7 +13,8 @@ namespace installer::ui {
 namespace {
 
 TEST(ToolkitResources, APaletteBitmapKeepsItsDepthAndEveryPixel) {
-    Application application;
+    platform::win32::SystemLibraries libraries;
+    Application application(libraries);
     const auto kept = LoadPaletteBitmapResource(IDB_BACKGROUND);
     const auto converted = LoadBitmapResource(IDB_BACKGROUND);
     ASSERT_TRUE(kept);

@@ -334,9 +334,10 @@ ToDelete ListToDelete(engine::State& state) {
     return list;
 }
 
-// The entry's icon is the manifest's "Symbol" in the installation folder and its
-// publisher the manifest's "Hersteller", read here from the file as the model reads
-// it; a value the manifest leaves empty is not written at all.
+// The entry's icon is the manifest's "Symbol" in the installation folder, as its first
+// icon (",0"), and its publisher the manifest's "Hersteller", read here from the file
+// as the model reads it; a value the manifest leaves empty is not in the entry at all,
+// not even from an earlier installation.
 void RequireEntryDetails(MemorySystem& os, const std::optional<std::string>& manifestPath,
                          const std::string& installDir) {
     const auto fromManifest = [&](std::string_view key) {
@@ -347,7 +348,7 @@ void RequireEntryDetails(MemorySystem& os, const std::optional<std::string>& man
         {texts::kEntryDisplayIcon,
          [&] {
              const std::string icon = fromManifest(texts::kKeyIcon);
-             return icon.empty() ? icon : installDir + icon;
+             return icon.empty() ? icon : installDir + icon + ",0";
          }()},
         {texts::kEntryPublisher, fromManifest(texts::kKeyPublisher)},
     };

@@ -47,6 +47,10 @@ private:
             changes_.push_back("value " + std::string(name));
             real_->WriteDword(name, value);
         }
+        bool DeleteValue(std::string_view name) override {
+            changes_.push_back("value " + std::string(name) + " deleted");
+            return real_->DeleteValue(name);
+        }
         void CloseKey() override { real_->CloseKey(); }
         bool DeleteKey(std::string_view path) override {
             changes_.push_back("key " + std::string(path));

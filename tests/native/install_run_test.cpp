@@ -7,6 +7,9 @@
 
 #include "common/error.h"
 
+#include <optional>
+#include <utility>
+
 namespace installer::testing {
 namespace {
 
@@ -124,10 +127,9 @@ TEST_F(InstallRunTest, TheEntryDescribesTheProductToTheListOfInstalledPrograms) 
         std::vector<std::string> expected = {"DisplayName",    "UninstallString", "Pfad",
                                              "DisplayVersion", "InstallLocation", "EstimatedSize",
                                              "InstallDate",    "NoModify",        "NoRepair"};
-        if (c.details) {
-            expected.push_back("DisplayIcon");
-            expected.push_back("Publisher");
-        }
+        // Optional values the manifest does not give are deleted, not left alone.
+        expected.push_back(c.details ? "DisplayIcon" : "DisplayIcon deleted");
+        expected.push_back(c.details ? "Publisher" : "Publisher deleted");
         EXPECT_EQ(written, expected);
         EXPECT_EQ(EntryValue("Pfad"), target);
         EXPECT_EQ(EntryValue("DisplayVersion"), c.version);
@@ -140,12 +142,52 @@ TEST_F(InstallRunTest, TheEntryDescribesTheProductToTheListOfInstalledPrograms) 
         EXPECT_EQ(number("EstimatedSize"), RegistryValue(3u)); // 2059 bytes, rounded up
         EXPECT_EQ(number("NoModify"), RegistryValue(1u));
         EXPECT_EQ(number("NoRepair"), RegistryValue(1u));
-        EXPECT_EQ(EntryValue("DisplayIcon"), c.details ? target + "Tool.exe" : "<missing>");
+        EXPECT_EQ(EntryValue("DisplayIcon"), c.details ? target + "Tool.exe,0" : "<missing>");
         EXPECT_EQ(EntryValue("Publisher"), c.details ? "Zandorik Software \xA9" : "<missing>");
         // The next case starts without an entry.
         auto registry = os.CreateRegistry();
         registry->SetRoot(Root::LocalMachine);
         registry->DeleteKey(kEntryKey);
+    }
+}
+
+// Installing twice overwrites the entry: after the second installation (another
+// folder, a manifest without icon and publisher, another day) every value is the
+// second one's, and nothing of the first is left. The key is not deleted in between.
+TEST_F(InstallRunTest, ASecondInstallationLeavesNothingOfTheFirstInTheEntry) {
+    using platform::memory::RegistryValue;
+    os.SetToday({2026, 3, 7});
+    Manifest("[Produktinformationen]\r\nVersion=Version 1\r\nSymbol=Tool.exe\r\n"
+             "Hersteller=Tavik\r\n[Installationsdateien]\r\na=Tool.exe\r\n");
+    // A comma in the folder's name: the icon index after it still reads as one.
+    std::string first = "C:\\Programme\\Erste, alte\\";
+    ASSERT_TRUE(Run(first));
+    EXPECT_EQ(EntryValue("DisplayIcon"), "C:\\Programme\\Erste, alte\\Tool.exe,0");
+    ASSERT_EQ(EntryValue("Publisher"), "Tavik");
+
+    os.SetToday({2026, 3, 8});
+    Manifest("[Installationsdateien]\r\na=Liesmich.txt\r\n");
+    engine::State restarted(os);
+    engine::StartUp(restarted);
+    std::string second = "C:\\Programme\\Zweite\\";
+    ASSERT_TRUE(engine::RunInstall(restarted, prompts, second, {}));
+
+    const std::pair<const char*, std::optional<RegistryValue>> values[] = {
+        {"DisplayName", "Zandorik 2001"},
+        {"UninstallString", "C:\\WINDOWS\\Zandorik_Uninstall.bat"},
+        {"Pfad", second},
+        {"DisplayVersion", "Free Version 2001"},
+        {"InstallLocation", second},
+        {"EstimatedSize", 1u}, // "readme": 6 bytes, rounded up
+        {"InstallDate", "20260308"},
+        {"NoModify", 1u},
+        {"NoRepair", 1u},
+        {"DisplayIcon", std::nullopt},
+        {"Publisher", std::nullopt},
+    };
+    for (const auto& [name, value] : values) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(os.RegistryValueOf(Root::LocalMachine, kEntryKey, name), value);
     }
 }
 

@@ -32,7 +32,8 @@ bool MovesTheFocus(const MSG& message) {
 }
 } // namespace
 
-Application::Application() : instance_(GetModuleHandleA(nullptr)) {
+Application::Application(platform::win32::SystemLibraries& libraries)
+    : instance_(GetModuleHandleA(nullptr)), libraries_(libraries) {
     if (current != nullptr) {
         std::terminate(); // a second application object is a fault of the program
     }
@@ -50,23 +51,23 @@ Application::~Application() {
     current = nullptr;
 }
 
-const platform::win32::Library& Application::SystemLibrary(std::string_view name) {
-    for (const platform::win32::Library& loaded : libraries_) {
-        if (loaded.Name() == name) {
-            return loaded;
-        }
-    }
-    return libraries_.emplace_front(name);
+const platform::win32::Library* Application::SystemLibrary(std::string_view name) {
+    return libraries_.Get(name);
 }
 
-void Application::UseCommonControls(DWORD classes) {
-    const auto initialise = SystemLibrary("comctl32.dll")
-                                .Get<decltype(&::InitCommonControlsEx)>("InitCommonControlsEx");
+bool Application::UseCommonControls(DWORD classes) {
+    const platform::win32::Library* comctl32 = SystemLibrary("comctl32.dll");
+    if (comctl32 == nullptr) {
+        return false;
+    }
+    const auto initialise =
+        comctl32->Get<decltype(&::InitCommonControlsEx)>("InitCommonControlsEx");
     // Without them there is no folder tree: say so rather than show a chooser without it.
     const INITCOMMONCONTROLSEX controls{sizeof(controls), classes};
     if (!initialise(&controls)) {
         throw Error(std::string(texts::kCommonControlsFailed));
     }
+    return true;
 }
 
 Application& Application::Current() {

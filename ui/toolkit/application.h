@@ -12,7 +12,6 @@
 
 #include <windows.h>
 
-#include <forward_list>
 #include <string>
 #include <string_view>
 
@@ -22,8 +21,10 @@ class Form;
 
 class Application {
 public:
-    // Raises when its window cannot be created.
-    Application();
+    // Late-loaded system DLLs come from `libraries`, which its owner makes before COM
+    // and this object, so that they stay loaded until both are gone. Raises when its
+    // window cannot be created.
+    explicit Application(platform::win32::SystemLibraries& libraries);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -47,12 +48,14 @@ public:
     // MS Sans Serif, 11 pixels: the default font of forms and boxes.
     HFONT DefaultFont() const { return font_.get(); }
 
-    // A system DLL that only some windows need, loaded when the first of them is made
-    // and kept until the application ends. Raises when it cannot be loaded.
-    const platform::win32::Library& SystemLibrary(std::string_view name);
+    // A system DLL that only some windows need, loaded when the first of them is made.
+    // The first request that cannot load it raises (the user hears of it once); later
+    // ones give null, and the feature that asked stays off.
+    const platform::win32::Library* SystemLibrary(std::string_view name);
     // Loads the common controls when a window first needs them and registers
-    // `classes` (ICC_ flags). Raises when they cannot be loaded.
-    void UseCommonControls(DWORD classes);
+    // `classes` (ICC_ flags). Raises as SystemLibrary does, and when the classes
+    // cannot be registered; false when the controls failed to load before.
+    bool UseCommonControls(DWORD classes);
 
     // The window the boxes belong to: the active window of this thread, if any, but
     // never the application's own window.
@@ -83,7 +86,7 @@ private:
     platform::win32::UniqueFont font_;
     ApplicationWindow window_;
     Form* mainForm_ = nullptr;
-    std::forward_list<platform::win32::Library> libraries_;
+    platform::win32::SystemLibraries& libraries_;
     bool terminated_ = false;
     int exitCode_ = 0;
 };

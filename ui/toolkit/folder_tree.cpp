@@ -20,8 +20,7 @@ struct FolderTree::Shell {
     decltype(&::SHGetFileInfoA) getFileInfo;
     decltype(&::SHGetSpecialFolderLocation) getSpecialFolderLocation;
 
-    static Shell Load() {
-        const auto& shell32 = Application::Current().SystemLibrary("shell32.dll");
+    static Shell From(const platform::win32::Library& shell32) {
         return {shell32.Get<decltype(&::SHGetFileInfoA)>("SHGetFileInfoA"),
                 shell32.Get<decltype(&::SHGetSpecialFolderLocation)>("SHGetSpecialFolderLocation")};
     }
@@ -74,8 +73,17 @@ FolderTree::~FolderTree() {
 }
 
 void FolderTree::Create(const ControlArgs& args) {
-    Application::Current().UseCommonControls(ICC_TREEVIEW_CLASSES);
-    shell_ = std::make_unique<Shell>(Shell::Load());
+    // Without the common controls or the shell there is no tree, and no window is
+    // made: the failure was said where it was first met.
+    Application& application = Application::Current();
+    if (!application.UseCommonControls(ICC_TREEVIEW_CLASSES)) {
+        return;
+    }
+    const platform::win32::Library* shell32 = application.SystemLibrary("shell32.dll");
+    if (shell32 == nullptr) {
+        return;
+    }
+    shell_ = std::make_unique<Shell>(Shell::From(*shell32));
     CreateWindowed(WC_TREEVIEWA, WS_TABSTOP | TVS_HASBUTTONS | TVS_SHOWSELALWAYS, WS_EX_CLIENTEDGE,
                    args);
     // Subclassed by replacing the procedure: the common controls' subclass helpers

@@ -24,6 +24,8 @@ public:
     FolderTree(platform::System& system, std::string initialSelectedPath);
     ~FolderTree() override;
 
+    // Makes no window when the common controls or the shell cannot be loaded (raises
+    // the first time that is found out): Handle() then stays null.
     void Create(const ControlArgs& args);
 
     const std::string& SelectedPath() const { return model_.SelectedPath(); }

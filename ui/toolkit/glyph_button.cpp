@@ -9,7 +9,33 @@
 namespace installer::ui {
 
 namespace {
+
 constexpr int kGlyphSpacing = 4;
+
+// Copies the `width` x `height` area at (`fromX`, 0) of `source` to (`x`, `y`) of
+// `target`, leaving out the pixels of the colour `transparent`. Drawn with gdi32's
+// BitBlt alone (XOR, AND with a mask, XOR): TransparentBlt would bring msimg32, which
+// is no known DLL and would be looked for beside the program (under Wine even gdi32's
+// GdiTransparentBlt loads it).
+void DrawTransparent(HDC target, int x, int y, int width, int height, HDC source, int fromX,
+                     COLORREF transparent) {
+    const platform::win32::UniqueMemoryDc maskDc(CreateCompatibleDC(target));
+    const platform::win32::UniqueBitmap mask(CreateBitmap(width, height, 1, 1, nullptr));
+    const Selection maskSelection(maskDc.get(), mask.get());
+    // Colour to monochrome: the pixels of the source's background colour become 1.
+    const COLORREF sourceBack = SetBkColor(source, transparent);
+    BitBlt(maskDc.get(), 0, 0, width, height, source, fromX, 0, SRCCOPY);
+    SetBkColor(source, sourceBack);
+    // Monochrome to colour: 1 becomes white (keeps the target), 0 black (clears it).
+    const COLORREF back = SetBkColor(target, RGB(255, 255, 255));
+    const COLORREF text = SetTextColor(target, RGB(0, 0, 0));
+    BitBlt(target, x, y, width, height, source, fromX, 0, SRCINVERT);
+    BitBlt(target, x, y, width, height, maskDc.get(), 0, 0, SRCAND);
+    BitBlt(target, x, y, width, height, source, fromX, 0, SRCINVERT);
+    SetBkColor(target, back);
+    SetTextColor(target, text);
+}
+
 } // namespace
 
 GlyphButton::~GlyphButton() {
@@ -92,8 +118,8 @@ void GlyphButton::OnDrawItem(const DRAWITEMSTRUCT& item) {
         const Selection picture(memory.get(), glyph_.get());
         const int index = disabled && glyphCount_ > 1 ? 1 : 0;
         const COLORREF transparent = GetPixel(memory.get(), 0, glyphHeight - 1);
-        TransparentBlt(dc, left, middle - glyphHeight / 2, glyphWidth, glyphHeight, memory.get(),
-                       index * glyphWidth, 0, glyphWidth, glyphHeight, transparent);
+        DrawTransparent(dc, left, middle - glyphHeight / 2, glyphWidth, glyphHeight, memory.get(),
+                        index * glyphWidth, transparent);
         left += glyphWidth + gap;
     }
 

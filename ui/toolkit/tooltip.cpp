@@ -20,14 +20,19 @@ void Tooltips::CreateTipWindow() {
         return;
     }
     Application& application = Application::Current();
-    application.UseCommonControls(ICC_BAR_CLASSES);
+    // Tried once: when the common controls cannot be had, the error box says so once
+    // and the form goes on without tips, whatever the mouse does afterwards.
+    auto waiting = std::exchange(waiting_, {});
+    if (!application.UseCommonControls(ICC_BAR_CLASSES)) {
+        return;
+    }
     hwnd_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
                             WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, form_, nullptr, application.Instance(),
                             nullptr);
     // Each tip subclasses its control: the mouse message that brought the mouse here
     // is handled after this, and already reaches the tip window.
-    for (auto& [control, text] : std::exchange(waiting_, {})) {
+    for (auto& [control, text] : waiting) {
         AddTool(control, std::move(text));
     }
 }

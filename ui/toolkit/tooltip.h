@@ -18,8 +18,9 @@ class Tooltips {
 public:
     // Shows `text` while the mouse rests on `control`, a child of `form`.
     void Add(HWND form, HWND control, std::string_view text);
-    // Makes the tip window, unless made already or there is no tip: called whenever
-    // the mouse moves over the form. Raises when the common controls cannot be loaded.
+    // Called whenever the mouse moves over the form: makes the tip window once, unless
+    // there is no tip. Raises when the common controls cannot be loaded, once: the
+    // tips then stay off.
     void CreateTipWindow();
 
 private:

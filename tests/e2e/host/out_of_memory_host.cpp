@@ -21,16 +21,15 @@ using namespace installer;
 class OutOfMemoryReads : public testing::ForwardingSystem {
 public:
     using ForwardingSystem::ForwardingSystem;
-    std::optional<std::string> ReadWholeFile(std::string_view) override {
-        throw std::bad_alloc();
-    }
+    std::optional<std::string> ReadWholeFile(std::string_view) override { throw std::bad_alloc(); }
 };
 
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    platform::win32::SystemLibraries libraries;
     const platform::win32::ComApartment com;
-    ui::Application application;
+    ui::Application application(libraries);
     application.SetTitle(texts::kApplicationTitle);
     platform::win32::Win32System real;
     OutOfMemoryReads system(real);

@@ -82,7 +82,8 @@ public:
 };
 
 int Run(const std::vector<std::string>& args) {
-    ui::Application application;
+    platform::win32::SystemLibraries libraries;
+    ui::Application application(libraries);
     application.SetTitle("Zandorik Installation");
     const std::string mode = args.empty() ? "" : args[0];
     if (mode == "raise" && args.size() >= 2) {

@@ -1,4 +1,4 @@
-// install_tour PACKAGE_FOLDER SHOTS_FOLDER [--install-to PATH] [--scratch]
+// install_tour PACKAGE_FOLDER SHOTS_FOLDER [--install-to PATH] [--scratch] [--planted DLL]...
 //
 // Walks through a package the way a person would: agrees to the licence, looks at
 // the folder chooser, types the install path, installs and answers every box; then
@@ -10,8 +10,15 @@
 // installs there unless --install-to says otherwise), so that a test run leaves the
 // prefix as it found it.
 //
+// --planted DLL (with --scratch, repeatable) walks a copy of the package with the DLL
+// beside Install.exe, and Wine told to prefer DLLs found there, as Windows does for any
+// DLL that is not one of its known DLLs. The walk also rests the mouse on the main
+// window (which loads the tip) and ticks the quick-launch shortcut, and fails when a
+// planted DLL left its marker ("<DLL>.loaded").
+//
 // Exit code 0 when the walk completed and the uninstall removed the registry entry.
 
+#include "tests/e2e/driver/dll_override.h"
 #include "tests/e2e/driver/driver.h"
 #include "tests/e2e/driver/shell_folders.h"
 #include "tests/support/expected.h"
@@ -22,6 +29,7 @@
 #include <shlobj.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +37,8 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace installer::e2e {
 namespace {
@@ -51,6 +61,7 @@ struct Options {
     std::string shots;
     std::string target;
     bool scratch = false;
+    std::vector<std::string> planted;
 };
 
 // Folders end in a backslash.
@@ -375,6 +386,89 @@ void RemoveLeftovers() {
 
 // --- The walk ----------------------------------------------------------------------
 
+BOOL CALLBACK CollectOfProcess(HWND window, LPARAM data) {
+    auto& [id, windows] = *reinterpret_cast<std::pair<DWORD, std::vector<HWND>>*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == id) {
+        windows.push_back(window);
+    }
+    return TRUE;
+}
+
+// The process's top-level windows, hidden ones too (a tip window hides until it shows).
+std::vector<HWND> TopLevelWindowsOf(DWORD id) {
+    std::pair<DWORD, std::vector<HWND>> found{id, {}};
+    EnumWindows(&CollectOfProcess, reinterpret_cast<LPARAM>(&found));
+    return found.second;
+}
+
+// Moves the real mouse onto `control` and waits until the program made its tip window
+// (from the common controls, which it loads for that).
+void RestMouseOn(const Program& program, HWND control) {
+    RECT area{};
+    GetWindowRect(control, &area);
+    MoveMouse(POINT{area.left + 10, area.top + 5});
+    MoveMouse(POINT{area.left + 12, area.top + 6});
+    WaitUntil(
+        [&] {
+            const std::vector<HWND> all = TopLevelWindowsOf(program.Id());
+            return std::any_of(all.begin(), all.end(),
+                               [](HWND window) { return ClassOf(window) == "tooltips_class32"; });
+        },
+        "the tip window of the main window");
+}
+
+// Every file of `from` (no subfolders: a package is flat) copied into `to`.
+void CopyFiles(const std::string& from, const std::string& to) {
+    MakeFolders(to);
+    WIN32_FIND_DATAA found{};
+    UniqueFind find(FindFirstFileA((from + "*").c_str(), &found));
+    if (!find) {
+        throw DriverError("cannot list " + from);
+    }
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+            !CopyFileA((from + found.cFileName).c_str(), (to + found.cFileName).c_str(), FALSE)) {
+            throw DriverError("cannot copy " + from + found.cFileName + " to " + to);
+        }
+    } while (FindNextFileA(find.get(), &found));
+}
+
+// The package laid out anew in `folder` with the planted DLLs beside Install.exe, and
+// Install.exe told to prefer them to the system's while `overrides` live.
+void PlantDlls(Options& options, const std::string& folder,
+               std::vector<std::unique_ptr<DllOverride>>& overrides) {
+    CopyFiles(options.package, folder);
+    for (const std::string& dll : options.planted) {
+        const std::string name = dll.substr(dll.find_last_of('\\') + 1);
+        if (!CopyFileA(dll.c_str(), (folder + name).c_str(), FALSE)) {
+            throw DriverError("cannot plant " + dll);
+        }
+        overrides.push_back(std::make_unique<DllOverride>(
+            "Install.exe", name.substr(0, name.find_last_of('.')), "native,builtin"));
+        Say("== Planted " + name + " beside Install.exe");
+    }
+    // Wine's own theming (uxtheme, for the scroll bars) loads msimg32 without regard to
+    // the program's narrowed DLL search, from beside the program; Windows' does not.
+    // Without themes, what the walk finds loaded is the program's own doing.
+    overrides.push_back(std::make_unique<DllOverride>("Install.exe", "uxtheme", ""));
+    options.package = folder;
+}
+
+// The markers the planted DLLs left in `folder`.
+std::vector<std::string> PlantedMarkers(const std::string& folder) {
+    std::vector<std::string> markers;
+    WIN32_FIND_DATAA found{};
+    UniqueFind find(FindFirstFileA((folder + "*.loaded").c_str(), &found));
+    if (find) {
+        do {
+            markers.push_back(folder + found.cFileName);
+        } while (FindNextFileA(find.get(), &found));
+    }
+    return markers;
+}
+
 void Install(const Options& options, Shots& shots) {
     Say("== Install from " + options.package);
     Program program(options.package + "Install.exe", {}, options.package);
@@ -405,6 +499,14 @@ void Install(const Options& options, Shots& shots) {
 
     HWND main = program.WaitWindow(kMainCaption);
     Say("  main window (" + shots.Take(main, "main") + ")");
+    if (!options.planted.empty()) {
+        RestMouseOn(program, Item(main, ids::kPathEdit));
+        Say("  the mouse rested on the path box: its tip is made");
+        HWND quickLaunch = Item(main, ids::kQuickLaunchBox);
+        Press(quickLaunch);
+        WaitUntil([&] { return IsChecked(quickLaunch); }, "the quick-launch box to be ticked");
+        Say("  ticked the quick-launch shortcut");
+    }
 
     Press(Item(main, ids::kSearchButton));
     HWND chooser = program.WaitWindow(kChooserCaption);
@@ -508,6 +610,15 @@ int Walk(const Options& options) {
     if (!failure && EntryExists()) {
         failure = "the uninstall left the registry entry HKLM\\" + std::string(expected::kEntryKey);
     }
+    if (!options.planted.empty()) {
+        for (const std::string& marker : PlantedMarkers(options.package)) {
+            failure = "a planted DLL was loaded: " + marker;
+            Say("!! " + *failure);
+        }
+        if (!failure) {
+            Say("== No planted DLL was loaded");
+        }
+    }
     if (failure) {
         std::fprintf(stderr, "install_tour: %s\n", Utf8(*failure).c_str());
         return 1;
@@ -525,13 +636,15 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
             options.target = WindowsPath(argv[++i]);
         } else if (argument == "--scratch") {
             options.scratch = true;
+        } else if (argument == "--planted" && i + 1 < argc) {
+            options.planted.push_back(WindowsPath(argv[++i]));
         } else if (argument.rfind("--", 0) == 0) {
             return std::nullopt;
         } else {
             positional.push_back(argument);
         }
     }
-    if (positional.size() != 2) {
+    if (positional.size() != 2 || (!options.planted.empty() && !options.scratch)) {
         return std::nullopt;
     }
     options.package = AsFolder(WindowsPath(positional[0]));
@@ -547,7 +660,7 @@ int main(int argc, char** argv) {
     auto options = ParseArguments(argc, argv);
     if (!options) {
         std::fprintf(stderr, "usage: install_tour PACKAGE_FOLDER SHOTS_FOLDER "
-                             "[--install-to PATH] [--scratch]\n");
+                             "[--install-to PATH] [--scratch] [--planted DLL]...\n");
         return 2;
     }
     if (FAILED(CoInitialize(nullptr))) {
@@ -562,6 +675,10 @@ int main(int argc, char** argv) {
                 options->target = scratch.Path() + "Zandorik";
             }
             RedirectedShellFolders shellFolders(scratch.Path());
+            std::vector<std::unique_ptr<DllOverride>> overrides;
+            if (!options->planted.empty()) {
+                PlantDlls(*options, scratch.Path() + "package\\", overrides);
+            }
             code = Walk(*options);
             RemoveLeftovers();
         } else {

@@ -201,14 +201,6 @@ std::map<std::string, std::string> EntryValues() {
     return values;
 }
 
-std::string Today() {
-    SYSTEMTIME today{};
-    GetLocalTime(&today);
-    char date[16];
-    std::snprintf(date, sizeof date, "%04u%02u%02u", today.wYear, today.wMonth, today.wDay);
-    return date;
-}
-
 // Installing twice, the second time elsewhere and from a manifest without icon and
 // publisher: afterwards the entry holds exactly the second installation's values. The
 // entry is not deleted in between, as on a user's machine.

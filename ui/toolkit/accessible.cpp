@@ -1,5 +1,7 @@
 #include "ui/toolkit/accessible.h"
 
+#include "common/error.h"
+#include "common/texts.h"
 #include "platform/win32/com.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/controls.h"
@@ -17,9 +19,14 @@ namespace {
 using platform::win32::ComPtr;
 
 // oleacc and oleaut32 are no known DLLs: loaded from the system folder when a
-// screen reader first asks, never at start-up.
-const platform::win32::Library& Oleacc() {
-    return Application::Current().SystemLibrary("oleacc.dll");
+// screen reader first asks, never at start-up. Raises when the DLL cannot be had (the
+// caller then leaves the answer to the system).
+const platform::win32::Library& Loaded(std::string_view name) {
+    const platform::win32::Library* library = Application::Current().SystemLibrary(name);
+    if (library == nullptr) {
+        throw Error(texts::Format(texts::kLibraryNotLoaded, name));
+    }
+    return *library;
 }
 
 bool IsSelf(const VARIANT& child) {
@@ -30,9 +37,8 @@ bool IsSelf(const VARIANT& child) {
 // frees.
 HRESULT MakeBstr(const std::string& text, BSTR* out) {
     try {
-        const auto allocate = Application::Current()
-                                  .SystemLibrary("oleaut32.dll")
-                                  .Get<decltype(&::SysAllocStringLen)>("SysAllocStringLen");
+        const auto allocate =
+            Loaded("oleaut32.dll").Get<decltype(&::SysAllocStringLen)>("SysAllocStringLen");
         const int length =
             MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
         std::wstring wide(static_cast<std::size_t>(length), L'\0');
@@ -188,8 +194,10 @@ private:
 
 LRESULT AnswerAccessibleObject(HWND hwnd, WPARAM wParam) {
     const auto createStandard =
-        Oleacc().Get<decltype(&::CreateStdAccessibleObject)>("CreateStdAccessibleObject");
-    const auto answer = Oleacc().Get<decltype(&::LresultFromObject)>("LresultFromObject");
+        Loaded("oleacc.dll")
+            .Get<decltype(&::CreateStdAccessibleObject)>("CreateStdAccessibleObject");
+    const auto answer =
+        Loaded("oleacc.dll").Get<decltype(&::LresultFromObject)>("LresultFromObject");
     ComPtr<IAccessible> standard;
     if (FAILED(createStandard(hwnd, OBJID_CLIENT, __uuidof(IAccessible), standard.put_void()))) {
         return 0;

@@ -1,7 +1,5 @@
 #include "tests/e2e/driver/driver.h"
 
-#include <thread>
-
 namespace installer::e2e {
 
 namespace {
@@ -20,7 +18,7 @@ void Send(DWORD flags, POINT at = {}) {
         throw DriverError("the mouse input was refused");
     }
     // Give the program the time a hand would.
-    std::this_thread::sleep_for(30ms);
+    Pause(30ms);
 }
 
 } // namespace

@@ -52,7 +52,7 @@ void Drag(POINT from, POINT to, bool right) {
 
 bool IsChecked(HWND box) {
     DWORD_PTR state = 0;
-    if (!SendMessageTimeoutA(box, BM_GETCHECK, 0, 0, SMTO_NORMAL, StretchedMs(2s), &state)) {
+    if (!SendMessageTimeoutA(box, BM_GETCHECK, 0, 0, SMTO_NORMAL, StretchedMs(kTimeout), &state)) {
         throw DriverError("the check box does not answer");
     }
     return state == BST_CHECKED;

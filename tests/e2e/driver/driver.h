@@ -99,10 +99,9 @@ std::string Text(HWND window, std::source_location where = std::source_location:
 std::string ClassOf(HWND window);
 // The control with this identifier, at any depth; raises when there is none.
 HWND Item(HWND parent, int id);
-// Waits until the window and its top-level window are enabled, then clicks. Returns
-// once the click has been handled, or after a moment while its handler still runs
-// (a click that opens a box is handled only when the box closes); a program busy
-// when the click comes still gets it.
+// Waits until the window and its top-level window are enabled, then clicks. A
+// click that opens a box does not return until the box closes, so a send that
+// times out counts as delivered (Wine 8 delivers it once the program looks).
 void Press(HWND button, std::source_location where = std::source_location::current());
 // Presses the button `id` of `box` and waits until the box has gone.
 void Answer(HWND box, int id, std::source_location where = std::source_location::current());

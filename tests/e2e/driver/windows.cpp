@@ -13,8 +13,7 @@ namespace {
 // seconds counts as hung, and a program is often that busy just before it shows a
 // box; such a send would fail at once, or drop a click.
 constexpr auto kSendTimeout = kTimeout;
-// How long a press waits for the click to be handled before it returns: a click that
-// opens a box is handled only when the box closes.
+// A click whose handler opens a box only returns when the box closes.
 constexpr UINT kClickTimeout = 200;
 } // namespace
 
@@ -85,18 +84,8 @@ void Press(HWND button, std::source_location where) {
                    IsWindowVisible(button);
         },
         "button \"" + Text(button) + "\" to be enabled", kTimeout, where);
-    // A sent message that the program has not taken when the send times out is taken
-    // back from its queue (Wine does so): a program busy for a moment, loading a
-    // library or starting up under load, would never see the click. A notification
-    // stays queued until the program takes it. The empty message queued behind it
-    // returns once the click has been handled, or times out while the click's box is
-    // up or the program is still busy: either way the click is on its way.
-    if (!SendNotifyMessageA(button, BM_CLICK, 0, 0)) {
-        throw DriverError("cannot click button \"" + Text(button) + "\" (error " +
-                          std::to_string(GetLastError()) + ")");
-    }
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(button, WM_NULL, 0, 0, SMTO_NORMAL, kClickTimeout, &ignored);
+    SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_NORMAL, kClickTimeout, &ignored);
 }
 
 void WaitGone(HWND window, std::source_location where) {

@@ -37,7 +37,15 @@ if(WIN32)
     set(WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run --dir ${WINE_DIR} --arch ${WINDOWS_ARCH})
     set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_RUN})
 
-    add_test(NAME wine.setup COMMAND ${WINE_RUN} --setup)
+    # A program that keeps the session's desktop up for the whole run (its file says
+    # why). The release build has no tests.
+    if(INSTALLER_RELEASE)
+        add_test(NAME wine.setup COMMAND ${WINE_RUN} --setup)
+    else()
+        add_executable(desktop_keeper ${CMAKE_SOURCE_DIR}/tests/support/desktop_keeper.cpp)
+        add_test(NAME wine.setup
+                 COMMAND ${WINE_RUN} --setup --keep-desktop $<TARGET_FILE:desktop_keeper>)
+    endif()
     set_tests_properties(wine.setup PROPERTIES FIXTURES_SETUP wine)
     installer_time_limit(wine.setup 300)
     add_test(NAME wine.teardown COMMAND ${WINE_RUN} --teardown)

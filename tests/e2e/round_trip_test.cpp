@@ -52,7 +52,7 @@ std::string OutputOf(const std::string& commandLine, const std::string& scratch)
         }
         const platform::win32::UniqueKernelHandle process(started.hProcess);
         const platform::win32::UniqueKernelHandle thread(started.hThread);
-        WaitForSingleObject(process.get(), 30000);
+        WaitForSingleObject(process.get(), StretchedMs(30s));
     }
     std::string text;
     if (FILE* read = std::fopen(file.c_str(), "rb")) {

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -39,10 +40,16 @@ struct DriverError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Raises DriverError with `message`; inside a GoogleTest test it first records the
+// message as a failure at `where`, with the test's scoped traces.
+[[noreturn]] void GiveUp(const std::string& message, std::source_location where);
+
 // Polls `condition` until it holds, for `timeout` stretched; raises DriverError naming
-// `what` otherwise.
+// `what` otherwise, with what `seen` says about the moment it gave up (when given).
 void WaitUntil(const std::function<bool()>& condition, std::string_view what,
-               std::chrono::milliseconds timeout = kTimeout);
+               std::chrono::milliseconds timeout = kTimeout,
+               std::source_location where = std::source_location::current(),
+               const std::function<std::string()>& seen = {});
 
 // A running program; killed when the object goes away, unless it has ended.
 class Program {
@@ -59,15 +66,17 @@ public:
     HANDLE Process() const { return process_.get(); }
 
     // Its visible top-level window with this caption.
-    HWND WaitWindow(std::string_view caption) const;
+    HWND WaitWindow(std::string_view caption,
+                    std::source_location where = std::source_location::current()) const;
     // Its one visible, enabled dialog or message box (class #32770). Boxes disable
     // their owners, so only the box the user can act on is found.
-    HWND WaitBox() const;
+    HWND WaitBox(std::source_location where = std::source_location::current()) const;
     // Its visible top-level windows right now.
     std::vector<HWND> Windows() const;
 
     // Waits for the program to end and returns its exit code.
-    DWORD WaitExit(std::chrono::milliseconds timeout = kTimeout);
+    DWORD WaitExit(std::chrono::milliseconds timeout = kTimeout,
+                   std::source_location where = std::source_location::current());
 
 private:
     platform::win32::UniqueKernelHandle process_;
@@ -87,18 +96,19 @@ std::string WindowsPath(std::string hostPath);
 // count: another program of the same name may still be running, or just ending.
 DWORD FindProcess(std::string_view exeName, DWORD ancestor);
 
-// The window's text as the bytes the program holds (Windows-1252 stays so).
-std::string Text(HWND window);
+// The window's text as the bytes the program holds (Windows-1252 stays so); empty
+// for a window that has gone. Gives up when the program does not answer in time.
+std::string Text(HWND window, std::source_location where = std::source_location::current());
 std::string ClassOf(HWND window);
 // The control with this identifier, at any depth; raises when there is none.
 HWND Item(HWND parent, int id);
 // Waits until the window and its top-level window are enabled, then clicks. A
 // click that opens a box does not return until the box closes, so a send that
-// times out counts as delivered.
-void Press(HWND button);
+// times out counts as delivered (Wine 8 delivers it once the program looks).
+void Press(HWND button, std::source_location where = std::source_location::current());
 // Presses the button `id` of `box` and waits until the box has gone.
-void Answer(HWND box, int id);
-void WaitGone(HWND window);
+void Answer(HWND box, int id, std::source_location where = std::source_location::current());
+void WaitGone(HWND window, std::source_location where = std::source_location::current());
 // Replaces the edit's text by typing `text` into it, character by character.
 void Type(HWND edit, std::string_view text);
 // A key press (down and up) posted to `window`, through the program's own loop.

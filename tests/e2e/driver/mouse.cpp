@@ -1,7 +1,5 @@
 #include "tests/e2e/driver/driver.h"
 
-#include <thread>
-
 namespace installer::e2e {
 
 namespace {
@@ -20,7 +18,7 @@ void Send(DWORD flags, POINT at = {}) {
         throw DriverError("the mouse input was refused");
     }
     // Give the program the time a hand would.
-    std::this_thread::sleep_for(30ms);
+    Pause(30ms);
 }
 
 } // namespace
@@ -54,7 +52,7 @@ void Drag(POINT from, POINT to, bool right) {
 
 bool IsChecked(HWND box) {
     DWORD_PTR state = 0;
-    if (!SendMessageTimeoutA(box, BM_GETCHECK, 0, 0, SMTO_NORMAL, StretchedMs(2s), &state)) {
+    if (!SendMessageTimeoutA(box, BM_GETCHECK, 0, 0, SMTO_NORMAL, StretchedMs(kTimeout), &state)) {
         throw DriverError("the check box does not answer");
     }
     return state == BST_CHECKED;

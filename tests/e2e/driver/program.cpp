@@ -3,6 +3,8 @@
 #include <psapi.h>
 #include <tlhelp32.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -37,14 +39,23 @@ void Pause(std::chrono::milliseconds time) {
     std::this_thread::sleep_for(Stretched(time));
 }
 
+void GiveUp(const std::string& message, std::source_location where) {
+    if (::testing::UnitTest::GetInstance()->current_test_info() != nullptr) {
+        ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << message;
+    }
+    throw DriverError(message);
+}
+
 void WaitUntil(const std::function<bool()>& condition, std::string_view what,
-               std::chrono::milliseconds timeout) {
+               std::chrono::milliseconds timeout, std::source_location where,
+               const std::function<std::string()>& seen) {
     timeout = Stretched(timeout);
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) {
-            throw DriverError("timed out after " + std::to_string(timeout.count()) +
-                              " ms waiting for " + std::string(what));
+            GiveUp("timed out after " + std::to_string(timeout.count()) + " ms waiting for " +
+                       std::string(what) + (seen ? "; " + seen() : std::string()),
+                   where);
         }
         std::this_thread::sleep_for(10ms);
     }
@@ -195,23 +206,47 @@ std::vector<HWND> Program::Windows() const {
     return VisibleWindowsOf(id_);
 }
 
-HWND Program::WaitWindow(std::string_view caption) const {
+namespace {
+
+// A top-level window's caption, read without a message to its program: a program
+// busy for a moment still shows its windows by their captions.
+std::string Caption(HWND window) {
+    char caption[256] = {};
+    GetWindowTextA(window, caption, sizeof(caption));
+    return caption;
+}
+
+// The captions of the program's visible windows, for a wait that gave up.
+std::string Shown(const Program& program) {
+    std::string shown;
+    for (HWND hwnd : program.Windows()) {
+        shown += (shown.empty() ? "\"" : ", \"") + Caption(hwnd) + "\" (" + ClassOf(hwnd) +
+                 (IsWindowEnabled(hwnd) ? "" : ", disabled") + ")";
+    }
+    const bool ended = WaitForSingleObject(program.Process(), 0) == WAIT_OBJECT_0;
+    return "its visible windows: " + (shown.empty() ? std::string("none") : shown) +
+           (ended ? "; the program has ended" : "");
+}
+
+} // namespace
+
+HWND Program::WaitWindow(std::string_view caption, std::source_location where) const {
     HWND found = nullptr;
     WaitUntil(
         [&] {
             for (HWND hwnd : Windows()) {
-                if (Text(hwnd) == caption) {
+                if (Caption(hwnd) == caption) {
                     found = hwnd;
                     return true;
                 }
             }
             return false;
         },
-        "a window \"" + std::string(caption) + "\"");
+        "a window \"" + std::string(caption) + "\"", kTimeout, where, [&] { return Shown(*this); });
     return found;
 }
 
-HWND Program::WaitBox() const {
+HWND Program::WaitBox(std::source_location where) const {
     HWND found = nullptr;
     WaitUntil(
         [&] {
@@ -223,13 +258,13 @@ HWND Program::WaitBox() const {
             }
             return false;
         },
-        "a box");
+        "a box", kTimeout, where, [&] { return Shown(*this); });
     return found;
 }
 
-DWORD Program::WaitExit(std::chrono::milliseconds timeout) {
+DWORD Program::WaitExit(std::chrono::milliseconds timeout, std::source_location where) {
     WaitUntil([&] { return WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0; },
-              "the program to end", timeout);
+              "the program to end", timeout, where, [&] { return Shown(*this); });
     DWORD code = 0;
     GetExitCodeProcess(process_.get(), &code);
     return code;

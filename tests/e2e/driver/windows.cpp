@@ -6,16 +6,18 @@
 namespace installer::e2e {
 
 namespace {
-// How long a sent message may take before the program is taken to be busy. Sends
-// never give up on a "hung" program (SMTO_ABORTIFHUNG): a thread that has not looked
-// at its messages for five seconds counts as hung, and a program is often that busy
-// just before it shows a box; such a send would fail at once, or drop a click.
-constexpr auto kSendTimeout = 2s;
+// How long a sent message may wait for the program's answer: as long as the driver
+// waits for anything. A loaded machine leaves a program without a look at its
+// messages for seconds (2 s was too short there). Sends never give up on a "hung"
+// program (SMTO_ABORTIFHUNG): a thread that has not looked at its messages for five
+// seconds counts as hung, and a program is often that busy just before it shows a
+// box; such a send would fail at once, or drop a click.
+constexpr auto kSendTimeout = kTimeout;
 // A click whose handler opens a box only returns when the box closes.
 constexpr UINT kClickTimeout = 200;
 } // namespace
 
-std::string Text(HWND window) {
+std::string Text(HWND window, std::source_location where) {
     if (!IsWindow(window)) {
         return {};
     }
@@ -25,9 +27,10 @@ std::string Text(HWND window) {
         if (!IsWindow(window)) {
             return {}; // it has just closed
         }
-        throw DriverError("cannot read the text of a " + ClassOf(window) + " window (id " +
-                          std::to_string(GetDlgCtrlID(window)) + ", error " +
-                          std::to_string(GetLastError()) + ")");
+        GiveUp("cannot read the text of a " + ClassOf(window) + " window (id " +
+                   std::to_string(GetDlgCtrlID(window)) + ", error " +
+                   std::to_string(GetLastError()) + ")",
+               where);
     }
     std::vector<char> buffer(length + 1);
     DWORD_PTR copied = 0;
@@ -74,25 +77,25 @@ HWND Item(HWND parent, int id) {
     return item;
 }
 
-void Press(HWND button) {
+void Press(HWND button, std::source_location where) {
     WaitUntil(
         [&] {
             return IsWindowEnabled(button) && IsWindowEnabled(GetAncestor(button, GA_ROOT)) &&
                    IsWindowVisible(button);
         },
-        "button \"" + Text(button) + "\" to be enabled");
+        "button \"" + Text(button) + "\" to be enabled", kTimeout, where);
     DWORD_PTR ignored = 0;
     SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_NORMAL, kClickTimeout, &ignored);
 }
 
-void WaitGone(HWND window) {
+void WaitGone(HWND window, std::source_location where) {
     std::string what = "window \"" + Text(window) + "\" to close";
-    WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, what);
+    WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, what, kTimeout, where);
 }
 
-void Answer(HWND box, int id) {
-    Press(Item(box, id));
-    WaitGone(box);
+void Answer(HWND box, int id, std::source_location where) {
+    Press(Item(box, id), where);
+    WaitGone(box, where);
 }
 
 void Type(HWND edit, std::string_view text) {

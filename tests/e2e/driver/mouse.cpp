@@ -58,4 +58,39 @@ bool IsChecked(HWND box) {
     return state == BST_CHECKED;
 }
 
+namespace {
+
+std::string Describe(HWND window) {
+    if (window == nullptr) {
+        return "none";
+    }
+    RECT place{};
+    GetWindowRect(window, &place);
+    return ClassOf(window) + " " + std::to_string(GetDlgCtrlID(window)) + " at (" +
+           std::to_string(place.left) + "," + std::to_string(place.top) + ")-(" +
+           std::to_string(place.right) + "," + std::to_string(place.bottom) + ")" +
+           (IsWindowEnabled(window) ? "" : " disabled");
+}
+
+} // namespace
+
+std::string UnderPoint(POINT screen) {
+    const HWND under = WindowFromPoint(screen);
+    std::string seen = "at (" + std::to_string(screen.x) + "," + std::to_string(screen.y) +
+                       "): " + Describe(under) + " in " + Describe(GetAncestor(under, GA_ROOT));
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof(thread);
+    if (under != nullptr && GetGUIThreadInfo(GetWindowThreadProcessId(under, nullptr), &thread)) {
+        seen += "; its thread: active " + Describe(thread.hwndActive) + ", focus " +
+                Describe(thread.hwndFocus) + ", capture " + Describe(thread.hwndCapture) +
+                ((thread.flags & GUI_INMOVESIZE) != 0 ? ", moving or sizing" : "") +
+                ((thread.flags & GUI_INMENUMODE) != 0 ? ", in a menu" : "");
+    }
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    seen += "; foreground " + Describe(GetForegroundWindow()) + "; cursor at (" +
+            std::to_string(cursor.x) + "," + std::to_string(cursor.y) + ")";
+    return seen;
+}
+
 } // namespace installer::e2e

@@ -21,6 +21,30 @@ void Send(DWORD flags, POINT at = {}) {
     Pause(30ms);
 }
 
+// Moves the cursor to `screen` and waits until it stays there. A program that was
+// busy while a window under the resting cursor appeared or went reads the display's
+// report of that change only when it next waits for messages, and puts the cursor
+// back where it rested: a button pressed before then acts at the old place (on the
+// main window's picture it drags the window). So the program under the point is
+// made to answer twice, with a wait between, before the cursor is trusted.
+void Arrive(POINT screen) {
+    WaitUntil(
+        [&] {
+            MoveMouse(screen);
+            for (int round = 0; round < 2; ++round) {
+                DWORD_PTR ignored = 0;
+                SendMessageTimeoutA(WindowFromPoint(screen), WM_NULL, 0, 0, SMTO_NORMAL,
+                                    StretchedMs(kTimeout), &ignored);
+                Pause(30ms);
+            }
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            return cursor.x == screen.x && cursor.y == screen.y;
+        },
+        "the cursor to stay at (" + std::to_string(screen.x) + "," + std::to_string(screen.y) +
+            ")");
+}
+
 } // namespace
 
 POINT OnScreen(HWND window, POINT client) {
@@ -33,13 +57,13 @@ void MoveMouse(POINT screen) {
 }
 
 void ClickAt(POINT screen, bool right) {
-    MoveMouse(screen);
+    Arrive(screen);
     Send(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
     Send(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
 }
 
 void Drag(POINT from, POINT to, bool right) {
-    MoveMouse(from);
+    Arrive(from);
     Send(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
     // In steps, as a hand moves.
     constexpr int kSteps = 5;

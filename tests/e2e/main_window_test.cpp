@@ -62,17 +62,24 @@ protected:
         return text;
     }
 
+    // Clicks where the screen shows the control, and keeps what the click reached
+    // for a wait on its effect that gives up.
     void ClickControl(int id) {
         RECT place{};
         GetWindowRect(Control(id), &place);
-        ClickAt(POINT{place.left + 3, (place.top + place.bottom) / 2});
+        const POINT at{place.left + 3, (place.top + place.bottom) / 2};
+        clicked = "before the click " + UnderPoint(at);
+        ClickAt(at);
+        clicked += "; after it " + UnderPoint(at);
     }
+    std::string Clicked() const { return clicked; }
 
     std::unique_ptr<testing::World> world;
     std::string scratch;
     std::unique_ptr<Package> package;
     std::unique_ptr<Program> program;
     HWND main = nullptr;
+    std::string clicked;
 };
 
 TEST_F(MainWindow, ShowsTheProductFromTheManifestWithEveryControlInItsPlace) {
@@ -321,7 +328,8 @@ TEST_F(MainWindow, EachOptionLabelInvertsItsOwnBoxAndNoOther) {
         expected[i] = !expected[i];
         ClickControl(options[i].label);
         WaitUntil([&] { return IsChecked(Control(options[i].box)) == expected[i]; },
-                  "the label's own box to invert");
+                  "the label's own box to invert", kTimeout, std::source_location::current(),
+                  [&] { return Clicked(); });
         Pause(100ms); // room for a wrong box to follow
         EXPECT_EQ(states(), expected);
     }
@@ -525,7 +533,8 @@ TEST_F(MainWindow, AnErrorInStartUpIsShownAndTheWindowStaysUsable) {
     main = program->WaitWindow(kMainCaption);
     WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, "the main window");
     ClickControl(ids::kQuickLaunchLabel);
-    WaitUntil([&] { return IsChecked(Control(ids::kQuickLaunchBox)); }, "the label to work");
+    WaitUntil([&] { return IsChecked(Control(ids::kQuickLaunchBox)); }, "the label to work",
+              kTimeout, std::source_location::current(), [&] { return Clicked(); });
     Press(Control(ids::kAbortButton));
     EXPECT_EQ(program->WaitExit(), 0u);
 }

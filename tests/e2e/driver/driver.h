@@ -125,6 +125,10 @@ void ClickAt(POINT screen, bool right = false);
 // Presses a button at `from`, moves to `to` in steps and releases it there.
 void Drag(POINT from, POINT to, bool right = false);
 bool IsChecked(HWND box);
+// For a failure message: the window a click at `screen` reaches (class, id, place),
+// its top-level window, and the state of that window's thread (active, focus,
+// capture, a move or menu loop), as the system sees them now.
+std::string UnderPoint(POINT screen);
 // What the screen shows inside `area`, saved as a 24-bit .bmp.
 void SaveScreenArea(RECT area, const std::string& file);
 // What the screen shows of `window` now, pixel by pixel (rows of 24-bit colours).

@@ -21,6 +21,30 @@ void Send(DWORD flags, POINT at = {}) {
     Pause(30ms);
 }
 
+// Moves the cursor to `screen` and waits until it stays there. A program that was
+// busy while a window under the resting cursor appeared or went reads the display's
+// report of that change only when it next waits for messages, and puts the cursor
+// back where it rested: a button pressed before then acts at the old place (on the
+// main window's picture it drags the window). So the program under the point is
+// made to answer twice, with a wait between, before the cursor is trusted.
+void Arrive(POINT screen) {
+    WaitUntil(
+        [&] {
+            MoveMouse(screen);
+            for (int round = 0; round < 2; ++round) {
+                DWORD_PTR ignored = 0;
+                SendMessageTimeoutA(WindowFromPoint(screen), WM_NULL, 0, 0, SMTO_NORMAL,
+                                    StretchedMs(kTimeout), &ignored);
+                Pause(30ms);
+            }
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            return cursor.x == screen.x && cursor.y == screen.y;
+        },
+        "the cursor to stay at (" + std::to_string(screen.x) + "," + std::to_string(screen.y) +
+            ")");
+}
+
 } // namespace
 
 POINT OnScreen(HWND window, POINT client) {
@@ -33,13 +57,13 @@ void MoveMouse(POINT screen) {
 }
 
 void ClickAt(POINT screen, bool right) {
-    MoveMouse(screen);
+    Arrive(screen);
     Send(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
     Send(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
 }
 
 void Drag(POINT from, POINT to, bool right) {
-    MoveMouse(from);
+    Arrive(from);
     Send(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
     // In steps, as a hand moves.
     constexpr int kSteps = 5;
@@ -56,6 +80,41 @@ bool IsChecked(HWND box) {
         throw DriverError("the check box does not answer");
     }
     return state == BST_CHECKED;
+}
+
+namespace {
+
+std::string Describe(HWND window) {
+    if (window == nullptr) {
+        return "none";
+    }
+    RECT place{};
+    GetWindowRect(window, &place);
+    return ClassOf(window) + " " + std::to_string(GetDlgCtrlID(window)) + " at (" +
+           std::to_string(place.left) + "," + std::to_string(place.top) + ")-(" +
+           std::to_string(place.right) + "," + std::to_string(place.bottom) + ")" +
+           (IsWindowEnabled(window) ? "" : " disabled");
+}
+
+} // namespace
+
+std::string UnderPoint(POINT screen) {
+    const HWND under = WindowFromPoint(screen);
+    std::string seen = "at (" + std::to_string(screen.x) + "," + std::to_string(screen.y) +
+                       "): " + Describe(under) + " in " + Describe(GetAncestor(under, GA_ROOT));
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof(thread);
+    if (under != nullptr && GetGUIThreadInfo(GetWindowThreadProcessId(under, nullptr), &thread)) {
+        seen += "; its thread: active " + Describe(thread.hwndActive) + ", focus " +
+                Describe(thread.hwndFocus) + ", capture " + Describe(thread.hwndCapture) +
+                ((thread.flags & GUI_INMOVESIZE) != 0 ? ", moving or sizing" : "") +
+                ((thread.flags & GUI_INMENUMODE) != 0 ? ", in a menu" : "");
+    }
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    seen += "; foreground " + Describe(GetForegroundWindow()) + "; cursor at (" +
+            std::to_string(cursor.x) + "," + std::to_string(cursor.y) + ")";
+    return seen;
 }
 
 } // namespace installer::e2e

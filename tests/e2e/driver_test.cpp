@@ -69,5 +69,20 @@ TEST(Driver, AWaitThatGivesUpFailsTheTestWithItsCase) {
         "the case \"-uninstall\"");
 }
 
+// So does a program that cannot be started, with the command line and the error.
+TEST(Driver, AProgramThatCannotBeStartedFailsTheTestWithItsCase) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            SCOPED_TRACE("the case \"-uninstall\"");
+            try {
+                Program missing("C:\\no such folder\\Install.exe", {"-uninstall"}, "");
+            } catch (const DriverError& error) {
+                EXPECT_NE(std::string(error.what()).find("(error 3, 1 attempt)"), std::string::npos)
+                    << error.what();
+            }
+        },
+        "the case \"-uninstall\"");
+}
+
 } // namespace
 } // namespace installer::e2e

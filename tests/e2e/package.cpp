@@ -67,8 +67,9 @@ void AnswerBoxes(Program& program, const std::vector<std::string>& texts) {
     }
 }
 
-std::unique_ptr<Program> Package::Start(const std::vector<std::string>& arguments) const {
-    return std::make_unique<Program>(folder_ + "Install.exe", arguments, folder_);
+std::unique_ptr<Program> Package::Start(const std::vector<std::string>& arguments,
+                                        std::source_location where) const {
+    return std::make_unique<Program>(folder_ + "Install.exe", arguments, folder_, where);
 }
 
 std::unique_ptr<Program> Package::StartAgreed() const {

@@ -54,7 +54,9 @@ public:
     void TakeFilesOf(const std::string& hostFolder) const;
 
     // Starts Install.exe from the package folder.
-    std::unique_ptr<Program> Start(const std::vector<std::string>& arguments = {}) const;
+    std::unique_ptr<Program>
+    Start(const std::vector<std::string>& arguments = {},
+          std::source_location where = std::source_location::current()) const;
     // Starts it and agrees to the licence; returns once the main window is usable.
     std::unique_ptr<Program> StartAgreed() const;
 

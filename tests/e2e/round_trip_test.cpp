@@ -44,12 +44,8 @@ std::string OutputOf(const std::string& commandLine, const std::string& scratch)
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdOutput = output.get();
         startup.hStdError = output.get();
-        PROCESS_INFORMATION started{};
-        std::string line = commandLine;
-        if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                            &startup, &started)) {
-            throw DriverError("cannot start " + commandLine);
-        }
+        const PROCESS_INFORMATION started = StartProcess(nullptr, commandLine, true, startup,
+                                                         nullptr, std::source_location::current());
         const platform::win32::UniqueKernelHandle process(started.hProcess);
         const platform::win32::UniqueKernelHandle thread(started.hThread);
         WaitForSingleObject(process.get(), StretchedMs(30s));

@@ -51,11 +51,18 @@ void WaitUntil(const std::function<bool()>& condition, std::string_view what,
                std::source_location where = std::source_location::current(),
                const std::function<std::string()>& seen = {});
 
+// Starts a process as CreateProcessA does (`exe` may be null); gives up at `where`
+// with the command line and the error when it cannot be started.
+PROCESS_INFORMATION StartProcess(const char* exe, std::string commandLine, bool inheritHandles,
+                                 const STARTUPINFOA& startup, const char* folder,
+                                 std::source_location where);
+
 // A running program; killed when the object goes away, unless it has ended.
 class Program {
 public:
     Program(const std::string& exe, const std::vector<std::string>& arguments,
-            const std::string& folder);
+            const std::string& folder,
+            std::source_location where = std::source_location::current());
     // A program that something else started (a batch file, say).
     explicit Program(DWORD processId);
     ~Program();

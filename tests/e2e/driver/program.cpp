@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <thread>
@@ -83,20 +84,44 @@ std::string Quoted(const std::string& argument) {
 
 } // namespace
 
+PROCESS_INFORMATION StartProcess(const char* exe, std::string commandLine, bool inheritHandles,
+                                 const STARTUPINFOA& startup, const char* folder,
+                                 std::source_location where) {
+    // Wine answers ERROR_INTERNAL_ERROR when the new process died before its start-up
+    // was done: before the loader handed over to any code of the program, so nothing
+    // of the program under test is passed over by starting it once more. Seen rarely,
+    // right after another program ended on a busy machine; the output says so each time.
+    constexpr int kAttempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        STARTUPINFOA info = startup;
+        PROCESS_INFORMATION started{};
+        std::string line = commandLine;
+        if (CreateProcessA(exe, line.data(), nullptr, nullptr, inheritHandles ? TRUE : FALSE, 0,
+                           nullptr, folder, &info, &started)) {
+            return started;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_INTERNAL_ERROR || attempt == kAttempts) {
+            GiveUp("cannot start " + commandLine + " (error " + std::to_string(error) + ", " +
+                       std::to_string(attempt) + (attempt == 1 ? " attempt)" : " attempts)"),
+                   where);
+        }
+        std::printf("note: the system could not bring up %s (error %lu); starting it again\n",
+                    commandLine.c_str(), error);
+        std::fflush(stdout);
+    }
+}
+
 Program::Program(const std::string& exe, const std::vector<std::string>& arguments,
-                 const std::string& folder) {
+                 const std::string& folder, std::source_location where) {
     std::string commandLine = Quoted(exe);
     for (const std::string& argument : arguments) {
         commandLine += " " + Quoted(argument);
     }
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder.empty() ? nullptr : folder.c_str(), &startup, &started)) {
-        throw DriverError("cannot start " + commandLine + " (error " +
-                          std::to_string(GetLastError()) + ")");
-    }
+    const PROCESS_INFORMATION started = StartProcess(
+        exe.c_str(), commandLine, false, startup, folder.empty() ? nullptr : folder.c_str(), where);
     const platform::win32::UniqueKernelHandle thread(started.hThread);
     process_.reset(started.hProcess);
     id_ = started.dwProcessId;

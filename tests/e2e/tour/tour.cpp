@@ -544,12 +544,8 @@ void Uninstall(Shots& shots) {
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessA(cmd.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                        nullptr, &startup, &started)) {
-        throw DriverError("cannot start " + commandLine + " (error " +
-                          std::to_string(GetLastError()) + ")");
-    }
+    const PROCESS_INFORMATION started = StartProcess(cmd.c_str(), commandLine, true, startup,
+                                                     nullptr, std::source_location::current());
     UniqueKernelHandle batch(started.hProcess);
     UniqueKernelHandle batchThread(started.hThread);
 

@@ -6,11 +6,13 @@
 #include "platform/win32/com.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/win32_system.h"
+#include "tests/support/process_start.h"
 #include "tests/support/world.h"
 
 #include <shlobj.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <ctime>
 #include <set>
 #include <stdexcept>
@@ -335,30 +337,36 @@ public:
         const std::string program = ProgramFile();
         MakeFolders(program.substr(0, program.find_last_of('\\')));
         if (!CopyFileA((ThisProgramFolder() + kProbeName).c_str(), program.c_str(), FALSE)) {
+            std::printf("cannot copy the probe to %s (error %lu)\n", program.c_str(),
+                        GetLastError());
             return std::nullopt;
         }
         const std::string output = scratch_ + "probe-output.txt";
         DeleteFileA(output.c_str());
         SetEnvironmentVariableA(kProbeOutputVariable, output.c_str());
 
-        std::string line(commandLine);
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
-        PROCESS_INFORMATION process{};
-        const BOOL started = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE,
-                                            0, nullptr, nullptr, &startup, &process);
+        const ProcessStart start =
+            StartProcess(program.c_str(), std::string(commandLine), false, startup, nullptr);
         SetEnvironmentVariableA(kProbeOutputVariable, nullptr);
-        if (!started) {
+        if (start.error != ERROR_SUCCESS) {
+            std::printf("cannot start %.*s (error %lu)\n", static_cast<int>(commandLine.size()),
+                        commandLine.data(), start.error);
             return std::nullopt;
         }
-        UniqueKernelHandle processHandle(process.hProcess);
-        UniqueKernelHandle threadHandle(process.hThread);
+        UniqueKernelHandle processHandle(start.started.hProcess);
+        UniqueKernelHandle threadHandle(start.started.hThread);
         if (WaitForSingleObject(processHandle.get(), 30000) != WAIT_OBJECT_0) {
             TerminateProcess(processHandle.get(), 1);
+            std::printf("the probe did not end within 30 s\n");
             return std::nullopt;
         }
         const auto content = FileContent(output);
         if (!content) {
+            DWORD code = 0;
+            GetExitCodeProcess(processHandle.get(), &code);
+            std::printf("the probe wrote nothing (exit code %lu)\n", code);
             return std::nullopt;
         }
         const auto newline = content->find('\n');

@@ -1,5 +1,7 @@
 #include "tests/e2e/driver/driver.h"
 
+#include "tests/support/process_start.h"
+
 #include <psapi.h>
 #include <tlhelp32.h>
 
@@ -7,7 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <thread>
@@ -87,29 +88,15 @@ std::string Quoted(const std::string& argument) {
 PROCESS_INFORMATION StartProcess(const char* exe, std::string commandLine, bool inheritHandles,
                                  const STARTUPINFOA& startup, const char* folder,
                                  std::source_location where) {
-    // Wine answers ERROR_INTERNAL_ERROR when the new process died before its start-up
-    // was done: before the loader handed over to any code of the program, so nothing
-    // of the program under test is passed over by starting it once more. Seen rarely,
-    // right after another program ended on a busy machine; the output says so each time.
-    constexpr int kAttempts = 3;
-    for (int attempt = 1;; ++attempt) {
-        STARTUPINFOA info = startup;
-        PROCESS_INFORMATION started{};
-        std::string line = commandLine;
-        if (CreateProcessA(exe, line.data(), nullptr, nullptr, inheritHandles ? TRUE : FALSE, 0,
-                           nullptr, folder, &info, &started)) {
-            return started;
-        }
-        const DWORD error = GetLastError();
-        if (error != ERROR_INTERNAL_ERROR || attempt == kAttempts) {
-            GiveUp("cannot start " + commandLine + " (error " + std::to_string(error) + ", " +
-                       std::to_string(attempt) + (attempt == 1 ? " attempt)" : " attempts)"),
-                   where);
-        }
-        std::printf("note: the system could not bring up %s (error %lu); starting it again\n",
-                    commandLine.c_str(), error);
-        std::fflush(stdout);
+    const testing::ProcessStart start =
+        testing::StartProcess(exe, commandLine, inheritHandles, startup, folder);
+    if (start.error != ERROR_SUCCESS) {
+        GiveUp("cannot start " + commandLine + " (error " + std::to_string(start.error) + ", " +
+                   std::to_string(start.attempts) +
+                   (start.attempts == 1 ? " attempt)" : " attempts)"),
+               where);
     }
+    return start.started;
 }
 
 Program::Program(const std::string& exe, const std::vector<std::string>& arguments,

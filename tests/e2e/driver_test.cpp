@@ -5,6 +5,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -49,6 +50,70 @@ TEST(Driver, ReadsTheTextOfAWindowWhoseThreadWasBusyForSeconds) {
         owner.join();
         CloseHandle(created);
     }
+}
+
+// A click reaches a program that is busy when it comes, once: neither dropped (Wine
+// takes a sent message back out of the queue when the sender's time runs out before
+// the program looked) nor waited for without end (a click that opens a box returns
+// only when the box closes).
+TEST(Driver, AClickReachesAProgramBusyWhenItComes) {
+    constexpr UINT kBusy = WM_APP + 1;
+    struct Seen {
+        std::atomic<int> clicks{0};
+        WNDPROC buttonProc = nullptr;
+        bool busyOnce = false;
+    } seen;
+    WNDCLASSA parentClass{};
+    parentClass.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM w, LPARAM l) -> LRESULT {
+        if (message == WM_COMMAND && HIWORD(w) == BN_CLICKED) {
+            ++reinterpret_cast<Seen*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA))->clicks;
+        }
+        return DefWindowProcA(hwnd, message, w, l);
+    };
+    parentClass.hInstance = GetModuleHandleA(nullptr);
+    parentClass.lpszClassName = "DriverTestParent";
+    RegisterClassA(&parentClass);
+
+    HANDLE created = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HWND button = nullptr;
+    std::thread owner([&] {
+        HWND parent = CreateWindowA("DriverTestParent", "Eltern", WS_POPUP | WS_VISIBLE, 0, 0, 100,
+                                    40, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        SetWindowLongPtrA(parent, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&seen));
+        button = CreateWindowA("BUTTON", "Los", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 60, 20,
+                               parent, reinterpret_cast<HMENU>(1), nullptr, nullptr);
+        SetWindowLongPtrA(button, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&seen));
+        // Once the driver has read the button's caption, the thread turns busy for
+        // a while: the click then comes while it does not look at its messages.
+        seen.buttonProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+            button, GWLP_WNDPROC,
+            reinterpret_cast<LONG_PTR>(+[](HWND hwnd, UINT message, WPARAM w, LPARAM l) -> LRESULT {
+                auto& seen = *reinterpret_cast<Seen*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+                if (message == WM_GETTEXT && !seen.busyOnce) {
+                    seen.busyOnce = true;
+                    PostMessageA(hwnd, kBusy, 0, 0);
+                } else if (message == kBusy) {
+                    Sleep(1500);
+                    return 0;
+                }
+                return CallWindowProcA(seen.buttonProc, hwnd, message, w, l);
+            })));
+        SetEvent(created);
+        MSG message{};
+        while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+            DispatchMessageA(&message);
+        }
+        DestroyWindow(parent);
+    });
+    WaitForSingleObject(created, INFINITE);
+    EXPECT_NO_THROW(Press(button));
+    EXPECT_NO_THROW(WaitUntil([&] { return seen.clicks > 0; }, "the click to arrive"));
+    Pause(500ms);
+    EXPECT_EQ(seen.clicks, 1);
+    PostThreadMessageA(GetWindowThreadProcessId(button, nullptr), WM_QUIT, 0, 0);
+    owner.join();
+    CloseHandle(created);
+    UnregisterClassA("DriverTestParent", GetModuleHandleA(nullptr));
 }
 
 // A wait that gives up fails the test where it was called, naming what it waited

@@ -109,9 +109,8 @@ std::string Text(HWND window, std::source_location where = std::source_location:
 std::string ClassOf(HWND window);
 // The control with this identifier, at any depth; raises when there is none.
 HWND Item(HWND parent, int id);
-// Waits until the window and its top-level window are enabled, then clicks. A
-// click that opens a box does not return until the box closes, so a send that
-// times out counts as delivered (Wine 8 delivers it once the program looks).
+// Waits until the window and its top-level window are enabled, then clicks, and
+// returns once the program has taken the click (or is in a box it opened).
 void Press(HWND button, std::source_location where = std::source_location::current());
 // Presses the button `id` of `box` and waits until the box has gone.
 void Answer(HWND box, int id, std::source_location where = std::source_location::current());

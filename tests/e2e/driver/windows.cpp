@@ -13,8 +13,6 @@ namespace {
 // seconds counts as hung, and a program is often that busy just before it shows a
 // box; such a send would fail at once, or drop a click.
 constexpr auto kSendTimeout = kTimeout;
-// A click whose handler opens a box only returns when the box closes.
-constexpr UINT kClickTimeout = 200;
 } // namespace
 
 std::string Text(HWND window, std::source_location where) {
@@ -84,8 +82,20 @@ void Press(HWND button, std::source_location where) {
                    IsWindowVisible(button);
         },
         "button \"" + Text(button) + "\" to be enabled", kTimeout, where);
+    // The click is queued without waiting for it: a click whose handler opens a box
+    // only returns when the box closes. A send with a time-out would not do: Wine takes
+    // a sent message that the program has not yet picked up back out of its queue when
+    // the time runs out, and a busy program (an emulated one often) lost the click.
+    if (!SendNotifyMessageA(button, BM_CLICK, 0, 0)) {
+        GiveUp("cannot click \"" + Text(button) + "\" (error " + std::to_string(GetLastError()) +
+                   ")",
+               where);
+    }
+    // Then until the program has taken it: sent messages are taken in order, also by
+    // the loop of a box the click opened. One still busy with it afterwards is waited
+    // for by whatever the test waits for next.
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_NORMAL, kClickTimeout, &ignored);
+    SendMessageTimeoutA(button, WM_NULL, 0, 0, SMTO_NORMAL, StretchedMs(kSendTimeout), &ignored);
 }
 
 void WaitGone(HWND window, std::source_location where) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -101,9 +102,44 @@ void ExpectSpoken(HWND window, const std::map<int, Spoken>& expected) {
     }
 }
 
+// The pixels of `window` once its painting has come to rest: two reads a moment
+// apart agree. A slow machine may still be painting the window it has just shown.
+std::vector<char> SettledPixels(HWND window) {
+    std::vector<char> last = ScreenPixels(window);
+    WaitUntil(
+        [&] {
+            Pause(100ms);
+            std::vector<char> now = ScreenPixels(window);
+            const bool same = now == last;
+            last = std::move(now);
+            return same;
+        },
+        "control " + std::to_string(GetDlgCtrlID(window)) + " to be painted");
+    return last;
+}
+
 // Waits until `label` shows a focus frame (differs from its `plain` pixels) or not.
-void WaitFramed(HWND label, const std::vector<char>& plain, bool framed, const std::string& what) {
-    WaitUntil([&] { return (ScreenPixels(label) != plain) == framed; }, what);
+// When it gives up, the label's pixels are left beside the test program to look at.
+void WaitFramed(HWND label, const std::vector<char>& plain, bool framed, const std::string& what,
+                std::source_location where = std::source_location::current()) {
+    WaitUntil([&] { return (ScreenPixels(label) != plain) == framed; }, what, kTimeout, where,
+              [&] {
+                  const std::vector<char> now = ScreenPixels(label);
+                  std::size_t differ = 0;
+                  for (std::size_t i = 0; i < std::min(now.size(), plain.size()); ++i) {
+                      differ += now[i] != plain[i] ? 1 : 0;
+                  }
+                  RECT area{};
+                  GetWindowRect(GetAncestor(label, GA_ROOT), &area);
+                  const std::string file =
+                      ProgramFolder() + "unframed_" + std::to_string(GetDlgCtrlID(label)) + ".bmp";
+                  try {
+                      SaveScreenArea(area, file);
+                  } catch (const DriverError&) {
+                  }
+                  return std::to_string(differ) + " of " + std::to_string(plain.size()) +
+                         " bytes differ from the plain label; the window now: " + file;
+              });
 }
 
 // Real key presses, as a person's keyboard gives them to the foreground window;
@@ -242,9 +278,9 @@ TEST_F(Accessibility, AnOptionsLabelShowsTheKeyboardFocusOfItsBox) {
     // Started and used with the mouse, the window shows no focus frame: the focused
     // start-menu label looks as when the focus has gone.
     Pause(300ms);
-    const auto mouseStartMenu = ScreenPixels(startMenu);
-    const auto plainDesktop = ScreenPixels(desktop);
-    const auto plainQuickLaunch = ScreenPixels(quickLaunch);
+    const auto mouseStartMenu = SettledPixels(startMenu);
+    const auto plainDesktop = SettledPixels(desktop);
+    const auto plainQuickLaunch = SettledPixels(quickLaunch);
 
     PostKey(Focused(main), VK_TAB);
     WaitFocus(main, ids::kDesktopBox);

@@ -352,8 +352,11 @@ TEST_F(Faults, CommonControlsThatCannotBeLoadedAreSaidOnceAndTheChooserStaysShut
     const DllOverride disabled("Install.exe", "comctl32", "");
     Start(Manifest(scratch + "Ziel", {{"Werkzeug.exe", ""}}));
     EXPECT_EQ(AnswerBox(), "Die Systembibliothek comctl32.dll konnte nicht geladen werden.");
+    // The box comes while the chooser is made, before the main window learns that
+    // there is none to open: a slow machine shows the window enabled a moment earlier.
     WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, "the main window");
-    EXPECT_FALSE(IsWindowEnabled(Item(main, ids::kSearchButton)));
+    WaitUntil([&] { return !IsWindowEnabled(Item(main, ids::kSearchButton)); },
+              "\"Search...\" to be disabled");
 
     RECT edit{};
     GetWindowRect(Item(main, ids::kPathEdit), &edit);
@@ -365,6 +368,7 @@ TEST_F(Faults, CommonControlsThatCannotBeLoadedAreSaidOnceAndTheChooserStaysShut
     for (HWND window : program->Windows()) {
         EXPECT_NE(ClassOf(window), "#32770") << "a further box: " << Text(window);
     }
+    EXPECT_FALSE(IsWindowEnabled(Item(main, ids::kSearchButton))) << "it stays disabled";
     Press(Item(main, ids::kAbortButton));
     EXPECT_EQ(program->WaitExit(), 0u);
 }

@@ -52,24 +52,43 @@ TEST(Driver, ReadsTheTextOfAWindowWhoseThreadWasBusyForSeconds) {
     }
 }
 
+// A button's thread that turns busy for a while once the driver has read the
+// button's caption, so that the click comes while it does not look at its messages;
+// its parent counts the clicks.
+struct ClickSeen {
+    std::atomic<int> clicks{0};
+    WNDPROC buttonProc = nullptr;
+    bool busyOnce = false;
+};
+constexpr UINT kTurnBusy = WM_APP + 1;
+
+LRESULT CALLBACK CountingParent(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_COMMAND && HIWORD(w) == BN_CLICKED) {
+        ++reinterpret_cast<ClickSeen*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA))->clicks;
+    }
+    return DefWindowProcA(hwnd, message, w, l);
+}
+
+LRESULT CALLBACK BusyAfterItsCaption(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    auto& seen = *reinterpret_cast<ClickSeen*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (message == WM_GETTEXT && !seen.busyOnce) {
+        seen.busyOnce = true;
+        PostMessageA(hwnd, kTurnBusy, 0, 0);
+    } else if (message == kTurnBusy) {
+        Sleep(1500);
+        return 0;
+    }
+    return CallWindowProcA(seen.buttonProc, hwnd, message, w, l);
+}
+
 // A click reaches a program that is busy when it comes, once: neither dropped (Wine
 // takes a sent message back out of the queue when the sender's time runs out before
 // the program looked) nor waited for without end (a click that opens a box returns
 // only when the box closes).
 TEST(Driver, AClickReachesAProgramBusyWhenItComes) {
-    constexpr UINT kBusy = WM_APP + 1;
-    struct Seen {
-        std::atomic<int> clicks{0};
-        WNDPROC buttonProc = nullptr;
-        bool busyOnce = false;
-    } seen;
+    ClickSeen seen;
     WNDCLASSA parentClass{};
-    parentClass.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM w, LPARAM l) -> LRESULT {
-        if (message == WM_COMMAND && HIWORD(w) == BN_CLICKED) {
-            ++reinterpret_cast<Seen*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA))->clicks;
-        }
-        return DefWindowProcA(hwnd, message, w, l);
-    };
+    parentClass.lpfnWndProc = &CountingParent;
     parentClass.hInstance = GetModuleHandleA(nullptr);
     parentClass.lpszClassName = "DriverTestParent";
     RegisterClassA(&parentClass);
@@ -83,21 +102,8 @@ TEST(Driver, AClickReachesAProgramBusyWhenItComes) {
         button = CreateWindowA("BUTTON", "Los", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 60, 20,
                                parent, reinterpret_cast<HMENU>(1), nullptr, nullptr);
         SetWindowLongPtrA(button, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&seen));
-        // Once the driver has read the button's caption, the thread turns busy for
-        // a while: the click then comes while it does not look at its messages.
         seen.buttonProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-            button, GWLP_WNDPROC,
-            reinterpret_cast<LONG_PTR>(+[](HWND hwnd, UINT message, WPARAM w, LPARAM l) -> LRESULT {
-                auto& seen = *reinterpret_cast<Seen*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-                if (message == WM_GETTEXT && !seen.busyOnce) {
-                    seen.busyOnce = true;
-                    PostMessageA(hwnd, kBusy, 0, 0);
-                } else if (message == kBusy) {
-                    Sleep(1500);
-                    return 0;
-                }
-                return CallWindowProcA(seen.buttonProc, hwnd, message, w, l);
-            })));
+            button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BusyAfterItsCaption)));
         SetEvent(created);
         MSG message{};
         while (GetMessageA(&message, nullptr, 0, 0) > 0) {

@@ -102,15 +102,28 @@ void ExpectSpoken(HWND window, const std::map<int, Spoken>& expected) {
     }
 }
 
-// The pixels of `window` once its painting has come to rest: two reads a moment
-// apart agree. A slow machine may still be painting the window it has just shown.
+// The pixels of `window` once it is painted and its painting has come to rest: the
+// program has painted its whole window once more on request, and two reads a moment
+// apart agree and show more than one colour (a label's text). A slow machine may
+// still show the screen from before the window it has just shown.
 std::vector<char> SettledPixels(HWND window) {
+    const HWND top = GetAncestor(window, GA_ROOT);
+    RedrawWindow(top, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const auto drawn = [](const std::vector<char>& pixels) {
+        for (std::size_t at = 3; at + 3 <= pixels.size(); at += 3) {
+            if (!std::equal(pixels.begin(), pixels.begin() + 3, pixels.begin() + at)) {
+                return true;
+            }
+        }
+        return false;
+    };
     std::vector<char> last = ScreenPixels(window);
     WaitUntil(
         [&] {
             Pause(100ms);
             std::vector<char> now = ScreenPixels(window);
-            const bool same = now == last;
+            const bool same = now == last && drawn(now);
             last = std::move(now);
             return same;
         },

@@ -54,6 +54,18 @@ else()
     find_package(GTest REQUIRED)
 endif()
 
+# GoogleTest's and Windows' headers are most of what a test file reads: they are
+# compiled once, here, and every test program and test library reuses the result
+# (installer_add_test). Only code compiled with the same options can reuse it.
+set(test_headers <gtest/gtest.h> <algorithm> <functional> <map> <memory> <optional>
+    <string> <string_view> <vector>)
+if(WIN32)
+    list(APPEND test_headers <windows.h>)
+endif()
+add_library(test_headers OBJECT EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/support/test_headers.cpp)
+target_link_libraries(test_headers PRIVATE GTest::gtest)
+target_precompile_headers(test_headers PRIVATE ${test_headers})
+
 # installer_add_test(NAME SOURCES... [LIBS...] [LOCKS...])
 # One CTest entry per program; under Wine a program's cases share one Wine start.
 # LOCKS name shared state (for example the uninstall entry in the registry) that

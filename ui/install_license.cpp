@@ -7,12 +7,12 @@
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/font.h"
 #include "ui/toolkit/guard.h"
+#include "ui/toolkit/colours.h"
 
 namespace installer::ui {
 
 namespace {
 
-constexpr COLORREF kNavy = RGB(0, 0, 128);
 // The surface the scroll bars move over: the text box and the buttons below it.
 constexpr SIZE kScrollRange{353, 1363};
 
@@ -73,7 +73,7 @@ void TLizenzForm::OnCreate() {
                         .top = 1637,
                         .width = 4,
                         .height = 4},
-                       LabelLook{.text = RGB(0, 0, 0), .transparent = false, .background = kNavy});
+                       LabelLook{.text = kBlack, .transparent = false, .background = kNavy});
     // A screen reader calls the text box by the window it fills.
     Memo.SetAccessibleName(texts::kLicenceFormCaption);
     BitBtn1.onClicked = [this] { BitBtn1Click(); };

@@ -13,14 +13,12 @@
 #include "ui/install_license.h"
 #include "ui/toolkit/guard.h"
 #include "ui/toolkit/font.h"
+#include "ui/toolkit/colours.h"
 
 namespace installer::ui {
 
 namespace {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kNavy = RGB(0, 0, 128);
 constexpr LabelLook kOptionLook{.text = kWhite, .transparent = true};
 constexpr LabelLook kHeadlineLook{.text = kWhite, .transparent = false, .background = kBlack};
 

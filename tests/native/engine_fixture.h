@@ -16,6 +16,14 @@ namespace installer::testing {
 using expected::kEntryKey;
 using expected::kShellFolders;
 
+// Where the product of the engine tests' package goes: its folder and the user's shell
+// folders that get its shortcuts (those EngineTest sets up).
+inline constexpr const char* kTarget = "C:\\Programme\\Zandorik\\";
+inline constexpr const char* kStartMenu = "C:\\Users\\Ann\\Start Menu\\Programs\\Zandorik\\";
+inline constexpr const char* kDesktop = "C:\\Users\\Ann\\Desktop\\";
+inline constexpr const char* kQuickLaunch =
+    "C:\\Users\\Ann\\AppData\\Microsoft\\Internet Explorer\\Quick Launch\\";
+
 class EngineTest : public ::testing::Test {
 protected:
     using Root = platform::RegistryRoot;

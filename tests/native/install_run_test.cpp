@@ -14,16 +14,10 @@ namespace installer::testing {
 namespace {
 
 using expected::CopyFailed;
+using expected::kInstallFarewell;
 using expected::OverwriteQuestion;
-constexpr const char* kFarewell = expected::kInstallFarewell;
 
 using platform::memory::LinkRecord;
-
-constexpr const char* kDesktop = "C:\\Users\\Ann\\Desktop\\";
-constexpr const char* kStartMenu = "C:\\Users\\Ann\\Start Menu\\Programs\\Zandorik\\";
-constexpr const char* kQuickLaunch =
-    "C:\\Users\\Ann\\AppData\\Microsoft\\Internet Explorer\\Quick Launch\\";
-constexpr const char* kTarget = "C:\\Programme\\Zandorik\\";
 
 // The package beside the program in C:\Setup, and the user's shell folders.
 class InstallRunTest : public EngineTest {
@@ -64,7 +58,7 @@ TEST_F(InstallRunTest, InstallsATypicalPackage) {
 
     EXPECT_EQ(state.InstallDir, kTarget);
     EXPECT_EQ(prompts.Boxes(), (std::vector<Box>{Info("FileLink"), Info("FileLink"),
-                                                 Info("FileLink"), Info(kFarewell)}));
+                                                 Info("FileLink"), Info(kInstallFarewell)}));
     EXPECT_EQ(os.FileContent("C:\\Programme\\Zandorik\\Tool.exe"), "tool bytes");
     EXPECT_TRUE(os.FileContent("C:\\Programme\\Zandorik\\Install.ini"));
     EXPECT_EQ(os.FileContent("C:\\WINDOWS\\Zandorik_Uninstall.bat"), "Install.exe -uninstall");
@@ -194,7 +188,7 @@ TEST_F(InstallRunTest, ASecondInstallationLeavesNothingOfTheFirstInTheEntry) {
 TEST_F(InstallRunTest, EmptyManifestStillRegistersCreatesTheMenuFolderAndSaysFarewell) {
     EXPECT_TRUE(Run("D:\\"));
     EXPECT_EQ(state.InstallDir, "D:\\"); // already ends in a backslash
-    EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kFarewell)});
+    EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kInstallFarewell)});
     EXPECT_EQ(EntryValue("Pfad"), "D:\\");
     EXPECT_TRUE(os.FolderExists(kStartMenu));
 }
@@ -214,15 +208,19 @@ TEST_F(InstallRunTest, ExistingTargetIsReplacedOnlyOnYes) {
         const char* content;
         std::vector<Box> boxes;
     } cases[] = {
-        {"Yes", true, false, "tool bytes", {Question(OverwriteQuestion(tool)), Info(kFarewell)}},
-        {"No", false, false, "older", {Question(OverwriteQuestion(tool)), Info(kFarewell)}},
+        {"Yes",
+         true,
+         false,
+         "tool bytes",
+         {Question(OverwriteQuestion(tool)), Info(kInstallFarewell)}},
+        {"No", false, false, "older", {Question(OverwriteQuestion(tool)), Info(kInstallFarewell)}},
         // Yes is no promise that the copy works: its failure is reported as any other.
         {"Yes, copy fails",
          true,
          true,
          "older",
          {Question(OverwriteQuestion(tool)), Info(CopyFailed("C:\\Setup\\Tool.exe", tool)),
-          Info(kFarewell)}},
+          Info(kInstallFarewell)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,7 +248,7 @@ TEST_F(InstallRunTest, FailedCopiesAreReportedAndTheRunGoesOn) {
               (std::vector<Box>{
                   Info(CopyFailed("C:\\Setup\\Fehlt.txt", "C:\\Programme\\Zandorik\\Fehlt.txt")),
                   Info(CopyFailed("C:\\Setup\\Liesmich.txt", "C:\\WINDOWS\\Liesmich.txt")),
-                  Info(kFarewell)}));
+                  Info(kInstallFarewell)}));
     EXPECT_EQ(os.FileContent("C:\\Programme\\Zandorik\\Tool.exe"), "tool bytes");
 }
 
@@ -265,7 +263,7 @@ TEST_F(InstallRunTest, EachEntryCreatesOneFolderLevelInManifestOrder) {
     EXPECT_EQ(prompts.Boxes(), (std::vector<Box>{Info(CopyFailed("C:\\Setup\\Liesmich.txt",
                                                                  "C:\\Programme\\Zandorik\\docs\\"
                                                                  "Liesmich.txt")),
-                                                 Info(kFarewell)}));
+                                                 Info(kInstallFarewell)}));
     // Entry b created the installation folder, so entry c found its parent.
     EXPECT_EQ(os.FileContent("C:\\Programme\\Zandorik\\docs\\Liesmich.txt"), "readme");
     // A token without a backslash glues onto the name, and its folder is still made.
@@ -297,7 +295,7 @@ TEST_F(InstallRunTest, UncheckedOptionsSkipShortcutsInTheirFolders) {
         EXPECT_TRUE(Run(kTarget, c.options));
         EXPECT_EQ(prompts.Boxes(),
                   (std::vector<Box>{Info("FileLink"), Info("FileLink"), Info("FileLink"),
-                                    Info("FileLink"), Info("FileLink"), Info(kFarewell)}));
+                                    Info("FileLink"), Info("FileLink"), Info(kInstallFarewell)}));
         const std::pair<const char*, std::string> links[] = {
             {"Menu", std::string(kStartMenu) + "Menu.lnk"},
             {"Desk", std::string(kDesktop) + "Desk.lnk"},

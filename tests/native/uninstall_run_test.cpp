@@ -10,14 +10,8 @@ namespace installer::testing {
 namespace {
 
 using expected::FolderKept;
+using expected::kUninstallFarewell;
 using expected::NotDeleted;
-constexpr const char* kFarewell = expected::kUninstallFarewell;
-
-constexpr const char* kTarget = "C:\\Programme\\Zandorik\\";
-constexpr const char* kStartMenu = "C:\\Users\\Ann\\Start Menu\\Programs\\Zandorik\\";
-constexpr const char* kDesktop = "C:\\Users\\Ann\\Desktop\\";
-constexpr const char* kQuickLaunch =
-    "C:\\Users\\Ann\\AppData\\Microsoft\\Internet Explorer\\Quick Launch\\";
 
 // Installs a package from C:\Setup, then uninstalls it as the program started with
 // "-uninstall" would.
@@ -76,7 +70,7 @@ TEST_F(UninstallRunTest, RemovesEverythingTheInstallationLeft) {
 
     Uninstall();
 
-    EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kFarewell)});
+    EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kUninstallFarewell)});
     EXPECT_FALSE(os.FolderExists(kTarget));
     EXPECT_FALSE(os.FolderExists(kStartMenu));
     EXPECT_FALSE(os.FileExists("C:\\WINDOWS\\Zandorik_Uninstall.bat"));
@@ -98,7 +92,7 @@ TEST_F(UninstallRunTest, DeletesOnlyWhatIsListedNeverAShortcutsTarget) {
 
     Uninstall();
 
-    EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kFarewell)});
+    EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kUninstallFarewell)});
     EXPECT_FALSE(os.FileExists(std::string(kDesktop) + "Notizen.lnk"));
     EXPECT_EQ(os.FileContent("C:\\WINDOWS\\notepad.exe"), "system's own");
 }
@@ -110,7 +104,7 @@ TEST_F(UninstallRunTest, AManifestListingItselfInAnotherCaseIsWalkedToTheEnd) {
 
     Uninstall();
 
-    EXPECT_EQ(prompts.Boxes(), (std::vector<Box>{Info(NotDeleted("")), Info(kFarewell)}));
+    EXPECT_EQ(prompts.Boxes(), (std::vector<Box>{Info(NotDeleted("")), Info(kUninstallFarewell)}));
     EXPECT_FALSE(os.FolderExists(kTarget));
     EXPECT_FALSE(os.FolderExists(kStartMenu));
     EXPECT_FALSE(os.FileExists(std::string(kDesktop) + "Zandorik.lnk"));
@@ -122,7 +116,7 @@ TEST_F(UninstallRunTest, TheLastInstallIniEntryIsTheManifestCopy) {
 
     Uninstall();
 
-    EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kFarewell)});
+    EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kUninstallFarewell)});
     EXPECT_FALSE(os.FolderExists(kTarget));
     EXPECT_EQ(os.FileContent("C:\\WINDOWS\\Install.ini"), "another product's");
 }
@@ -141,7 +135,8 @@ TEST_F(UninstallRunTest, TheEntryGoesBeforeAnythingElse) {
 TEST_F(UninstallRunTest, ProgramInTheInstallationFolderKeepsItselfAndTheFolder) {
     Install("a=Install.exe\r\nb=Tool.exe\r\nc=Install.ini\r\nd=AUninstall.bat\r\n");
     Uninstall(std::string(kTarget) + "Install.exe");
-    EXPECT_EQ(prompts.Boxes(), (std::vector<Box>{Info(FolderKept(kTarget)), Info(kFarewell)}));
+    EXPECT_EQ(prompts.Boxes(),
+              (std::vector<Box>{Info(FolderKept(kTarget)), Info(kUninstallFarewell)}));
     EXPECT_TRUE(os.FileExists(std::string(kTarget) + "Install.exe"));
     EXPECT_TRUE(os.FileExists(std::string(kTarget) + "AUninstall.bat"));
     EXPECT_FALSE(os.FileExists(std::string(kTarget) + "Tool.exe"));
@@ -153,7 +148,7 @@ TEST_F(UninstallRunTest, SkipsCompareExactlyAndWithCase) {
     // entries and go; the manifest copy then goes unrecognised.
     Install("a=Install.exe\r\nb=aUninstall.bat\r\nc=install.ini\r\n");
     Uninstall("C:\\PROGRAMME\\Zandorik\\Install.exe");
-    EXPECT_EQ(prompts.Boxes(), (std::vector<Box>{Info(NotDeleted("")), Info(kFarewell)}));
+    EXPECT_EQ(prompts.Boxes(), (std::vector<Box>{Info(NotDeleted("")), Info(kUninstallFarewell)}));
     EXPECT_FALSE(os.FolderExists(kTarget));
 }
 
@@ -167,7 +162,7 @@ TEST_F(UninstallRunTest, EveryFailedDeletionHasItsBoxAndTheEntryGoesAnyway) {
     EXPECT_EQ(prompts.Boxes(),
               (std::vector<Box>{Info(NotDeleted(std::string(kTarget) + "Tool.exe")),
                                 Info(NotDeleted("C:\\WINDOWS\\Zandorik_Uninstall.bat")),
-                                Info(kFarewell)}));
+                                Info(kUninstallFarewell)}));
     EXPECT_FALSE(os.RegistryKeyExists(Root::LocalMachine, kEntryKey));
     EXPECT_FALSE(os.FolderExists(kTarget));
 }
@@ -195,7 +190,7 @@ TEST_F(UninstallRunTest, APackageOfReadOnlyFilesInstallsWritableFilesAndGoesAgai
 
     Uninstall();
 
-    EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kFarewell)});
+    EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kUninstallFarewell)});
     EXPECT_FALSE(os.FolderExists(kTarget));
     EXPECT_FALSE(os.FileExists("C:\\WINDOWS\\Zandorik_Uninstall.bat"));
 }
@@ -208,7 +203,7 @@ TEST_F(UninstallRunTest, AFileTheUserMadeReadOnlySinceStaysWithItsBox) {
 
     EXPECT_EQ(prompts.Boxes(),
               (std::vector<Box>{Info(NotDeleted(std::string(kTarget) + "Liesmich.txt")),
-                                Info(FolderKept(kTarget)), Info(kFarewell)}));
+                                Info(FolderKept(kTarget)), Info(kUninstallFarewell)}));
     EXPECT_TRUE(os.FileExists(std::string(kTarget) + "Liesmich.txt"));
 }
 
@@ -218,7 +213,8 @@ TEST_F(UninstallRunTest, LeavesUserFilesAndSubfoldersAlone) {
 
     Uninstall();
 
-    EXPECT_EQ(prompts.Boxes(), (std::vector<Box>{Info(FolderKept(kTarget)), Info(kFarewell)}));
+    EXPECT_EQ(prompts.Boxes(),
+              (std::vector<Box>{Info(FolderKept(kTarget)), Info(kUninstallFarewell)}));
     EXPECT_EQ(os.FileContent(std::string(kTarget) + "Spielstand.sav"), "mine");
     EXPECT_TRUE(os.FolderExists(std::string(kTarget) + "docs"));
     EXPECT_FALSE(os.FileExists(std::string(kTarget) + "docs\\Liesmich.txt"));
@@ -230,8 +226,8 @@ TEST_F(UninstallRunTest, ManifestThatDoesNotListItself) {
     // the folder. (The copy the test leaves there is what drives the run.)
     os.CopyFileTo("C:\\Setup\\Install.ini", std::string(kTarget) + "Install.ini", false);
     Uninstall();
-    EXPECT_EQ(prompts.Boxes(),
-              (std::vector<Box>{Info(NotDeleted("")), Info(FolderKept(kTarget)), Info(kFarewell)}));
+    EXPECT_EQ(prompts.Boxes(), (std::vector<Box>{Info(NotDeleted("")), Info(FolderKept(kTarget)),
+                                                 Info(kUninstallFarewell)}));
     EXPECT_FALSE(os.FileExists(std::string(kTarget) + "Tool.exe"));
 }
 
@@ -256,16 +252,16 @@ TEST_F(UninstallRunTest, WithoutEntryNothingIsTouchedAndTheBoxesShowEmptyPaths) 
         {"empty start-menu folder",
          true,
          false,
-         {Info(NotDeleted("")), Info(FolderKept("")), Info(kFarewell)}},
+         {Info(NotDeleted("")), Info(FolderKept("")), Info(kUninstallFarewell)}},
         {"no start-menu folder",
          false,
          false,
          {Info(NotDeleted(kStartMenu)), Info(NotDeleted("")), Info(FolderKept("")),
-          Info(kFarewell)}},
+          Info(kUninstallFarewell)}},
         {"no access to the machine's registry",
          true,
          true,
-         {Info(NotDeleted("")), Info(FolderKept("")), Info(kFarewell)}},
+         {Info(NotDeleted("")), Info(FolderKept("")), Info(kUninstallFarewell)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,7 +299,7 @@ TEST_F(UninstallRunTest, SecondRunFindsNoEntry) {
     prompts.Clear();
     Uninstall();
     EXPECT_EQ(prompts.Boxes(), (std::vector<Box>{Info(NotDeleted(kStartMenu)), Info(NotDeleted("")),
-                                                 Info(FolderKept("")), Info(kFarewell)}));
+                                                 Info(FolderKept("")), Info(kUninstallFarewell)}));
     EXPECT_FALSE(os.RegistryKeyExists(Root::LocalMachine, kEntryKey));
 }
 

@@ -7,7 +7,7 @@
 namespace installer::testing {
 namespace {
 
-constexpr const char* kFarewell = expected::kInstallFarewell;
+using expected::kInstallFarewell;
 
 const std::string kToolBytes("MZ\x90\0\x03\0\xFF\xFE tool", 12);
 
@@ -51,7 +51,7 @@ TEST_F(WineInstallTest, InstallsIntoAScratchFolder) {
 
     EXPECT_EQ(state.InstallDir, target);
     EXPECT_EQ(prompts.Boxes(), (std::vector<Box>{Info("FileLink"), Info("FileLink"),
-                                                 Info("FileLink"), Info(kFarewell)}));
+                                                 Info("FileLink"), Info(kInstallFarewell)}));
     EXPECT_EQ(world->FileContent(target + "Tool.exe"), kToolBytes);
     EXPECT_EQ(world->FileContent(target + "docs\\\xDC"
                                           "bersicht.txt"),
@@ -94,12 +94,12 @@ TEST_F(WineInstallTest, AsksBeforeOverwritingAndObeysBothAnswers) {
     const auto question = [](const std::string& file) {
         return Question(expected::OverwriteQuestion(file));
     };
-    EXPECT_EQ(
-        prompts.Boxes(),
-        (std::vector<Box>{question(target + "Tool.exe"), question(target + "Install.ini"),
-                          question(target + "docs\\\xDC"
-                                            "bersicht.txt"),
-                          Info("FileLink"), Info("FileLink"), Info("FileLink"), Info(kFarewell)}));
+    EXPECT_EQ(prompts.Boxes(),
+              (std::vector<Box>{question(target + "Tool.exe"), question(target + "Install.ini"),
+                                question(target + "docs\\\xDC"
+                                                  "bersicht.txt"),
+                                Info("FileLink"), Info("FileLink"), Info("FileLink"),
+                                Info(kInstallFarewell)}));
     EXPECT_EQ(world->FileContent(target + "Tool.exe"), kToolBytes);
     EXPECT_EQ(world->FileContent(target + "Install.ini"), "alt");
 }
@@ -112,7 +112,7 @@ TEST_F(WineInstallTest, ReportsACopyIntoAMissingFolder) {
     EXPECT_EQ(prompts.Boxes(),
               (std::vector<Box>{Info("Konnte \"" + package + "Tool.exe\" nicht\n\rnach \"" +
                                      target + "tief\\tiefer\\Tool.exe\" kopieren!?"),
-                                Info(kFarewell)}));
+                                Info(kInstallFarewell)}));
 }
 
 TEST_F(WineInstallTest, ShortcutIntoAMissingFolderFailsSilently) {
@@ -123,7 +123,7 @@ TEST_F(WineInstallTest, ShortcutIntoAMissingFolderFailsSilently) {
     std::string path = target;
     EXPECT_TRUE(engine::RunInstall(state, prompts, path, {}));
     EXPECT_EQ(prompts.Boxes(),
-              (std::vector<Box>{Info("FileLink"), Info("FileLink"), Info(kFarewell)}));
+              (std::vector<Box>{Info("FileLink"), Info("FileLink"), Info(kInstallFarewell)}));
     EXPECT_FALSE(os.FolderExists(state.DesktopDir + "Fehlt"));
     EXPECT_FALSE(world->LinkAt(state.DesktopDir + "Fehlt\\Tool.lnk"));
     EXPECT_TRUE(world->LinkAt(state.DesktopDir + "Tool.lnk"));

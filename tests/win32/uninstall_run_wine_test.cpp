@@ -9,7 +9,7 @@ namespace installer::testing {
 namespace {
 
 using expected::FolderKept;
-constexpr const char* kFarewell = expected::kUninstallFarewell;
+using expected::kUninstallFarewell;
 
 // Installs a scratch package into scratch\Ziel, with shell folders inside the
 // scratch folder; then each test uninstalls it as "-uninstall" would.
@@ -54,7 +54,7 @@ protected:
 
 TEST_F(WineUninstallTest, RemovesTheInstallation) {
     Uninstall();
-    EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kFarewell)});
+    EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kUninstallFarewell)});
     EXPECT_FALSE(os.FolderExists(target));
     EXPECT_FALSE(os.FolderExists(scratch + "Programs\\Zandorik"));
     EXPECT_FALSE(os.FileExists(scratch + "Desktop\\Zandorik.lnk"));
@@ -64,7 +64,8 @@ TEST_F(WineUninstallTest, RemovesTheInstallation) {
 TEST_F(WineUninstallTest, KeepsWhatTheUserAdded) {
     world->PutFile(target + "Notizen.txt", "mine");
     Uninstall();
-    EXPECT_EQ(prompts.Boxes(), (std::vector<Box>{Info(FolderKept(target)), Info(kFarewell)}));
+    EXPECT_EQ(prompts.Boxes(),
+              (std::vector<Box>{Info(FolderKept(target)), Info(kUninstallFarewell)}));
     EXPECT_EQ(world->FileContent(target + "Notizen.txt"), "mine");
     EXPECT_FALSE(os.FileExists(target + "Tool.exe"));
     EXPECT_FALSE(os.FileExists(target + "\xDC"
@@ -77,7 +78,8 @@ TEST_F(WineUninstallTest, KeepsWhatTheUserAdded) {
 TEST_F(WineUninstallTest, ProgramInTheInstallationFolderStays) {
     os.programPath = target + "Install.exe";
     Uninstall();
-    EXPECT_EQ(prompts.Boxes(), (std::vector<Box>{Info(FolderKept(target)), Info(kFarewell)}));
+    EXPECT_EQ(prompts.Boxes(),
+              (std::vector<Box>{Info(FolderKept(target)), Info(kUninstallFarewell)}));
     EXPECT_EQ(world->FileContent(target + "Install.exe"), "me");
     EXPECT_FALSE(os.FileExists(target + "Tool.exe"));
 }

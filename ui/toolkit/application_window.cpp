@@ -13,7 +13,7 @@ namespace installer::ui {
 
 namespace {
 
-constexpr char kClassName[] = "ZandorikApplication";
+constexpr char kApplicationClass[] = "ZandorikApplication";
 // Posted to itself: the activation is handed on once Windows has finished giving it.
 constexpr UINT kActivateForm = WM_USER + 1;
 
@@ -52,15 +52,15 @@ void ApplicationWindow::Create(HINSTANCE instance) {
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = &ApplicationWindow::WindowProc;
     windowClass.hInstance = instance;
-    windowClass.lpszClassName = kClassName;
+    windowClass.lpszClassName = kApplicationClass;
     RegisterClassExA(&windowClass); // refused and harmless the second time
     // No caption and no size: nothing of it is ever drawn. The system menu and the
     // minimise box let the task bar minimise and restore it.
-    hwnd_ = CreateWindowExA(0, kClassName, "", WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX,
+    hwnd_ = CreateWindowExA(0, kApplicationClass, "", WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX,
                             GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0,
                             0, nullptr, nullptr, instance, this);
     if (hwnd_ == nullptr) {
-        throw Error(texts::Format(texts::kWindowNotCreated, kClassName));
+        throw Error(texts::Format(texts::kWindowNotCreated, kApplicationClass));
     }
 }
 

@@ -13,7 +13,7 @@ namespace installer::ui {
 
 namespace {
 
-constexpr char kClassName[] = "ZandorikForm";
+constexpr char kFormClass[] = "ZandorikForm";
 
 ATOM RegisterFormClass(WNDPROC procedure) {
     static ATOM atom = [&] {
@@ -23,7 +23,7 @@ ATOM RegisterFormClass(WNDPROC procedure) {
         windowClass.hInstance = Application::Current().Instance();
         windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = kClassName;
+        windowClass.lpszClassName = kFormClass;
         return RegisterClassExA(&windowClass);
     }();
     return atom;
@@ -54,8 +54,8 @@ Form::~Form() {
 }
 
 Form* Form::FromHandle(HWND hwnd) {
-    char name[sizeof(kClassName) + 1] = {};
-    if (GetClassNameA(hwnd, name, sizeof(name)) == 0 || std::string_view(name) != kClassName) {
+    char name[sizeof(kFormClass) + 1] = {};
+    if (GetClassNameA(hwnd, name, sizeof(name)) == 0 || std::string_view(name) != kFormClass) {
         return nullptr;
     }
     return reinterpret_cast<Form*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
@@ -79,11 +79,11 @@ void Form::Create(const FormArgs& args) {
     }
     std::string caption(args.caption);
     // WS_EX_CONTROLPARENT lets Tab move between our controls.
-    if (CreateWindowExA(args.exStyle | WS_EX_CONTROLPARENT, kClassName, caption.c_str(), args.style,
+    if (CreateWindowExA(args.exStyle | WS_EX_CONTROLPARENT, kFormClass, caption.c_str(), args.style,
                         left, top, width, height,
                         args.owner != nullptr ? args.owner : Application::Current().Handle(),
                         nullptr, Application::Current().Instance(), this) == nullptr) {
-        throw Error(texts::Format(texts::kWindowNotCreated, kClassName));
+        throw Error(texts::Format(texts::kWindowNotCreated, kFormClass));
     }
     if (args.icon != nullptr) {
         SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(args.icon));

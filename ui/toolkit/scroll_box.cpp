@@ -9,7 +9,7 @@ namespace installer::ui {
 
 namespace {
 
-constexpr char kClassName[] = "ZandorikScrollBox";
+constexpr char kScrollBoxClass[] = "ZandorikScrollBox";
 constexpr int kLine = 8; // pixels per arrow click
 
 } // namespace
@@ -17,9 +17,9 @@ constexpr int kLine = 8; // pixels per arrow click
 void ScrollBox::Create(const ControlArgs& args, SIZE range, COLORREF background) {
     range_ = range;
     background_.reset(CreateSolidBrush(background));
-    RegisterControlClass(kClassName, &ScrollBox::BoxProc);
+    RegisterControlClass(kScrollBoxClass, &ScrollBox::BoxProc);
     // Its children take part in the form's keyboard navigation.
-    CreateWindowed(kClassName, WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
+    CreateWindowed(kScrollBoxClass, WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
                    args);
     UpdateBars();
 }

@@ -13,7 +13,7 @@ namespace installer::ui {
 
 namespace {
 
-constexpr char kClassName[] = "ZandorikShapedPicture";
+constexpr char kShapedPictureClass[] = "ZandorikShapedPicture";
 // The system command that moves a window as a drag on its title bar does.
 constexpr WPARAM kDragMove = SC_MOVE | HTCAPTION;
 
@@ -72,10 +72,10 @@ void ShapedPicture::Create(HWND parent, int id, int bitmapId, int outlineId) {
         backdrop_.reset(CreatePatternBrush(bitmap_.get()));
     }
 
-    RegisterControlClass(kClassName, &ShapedPicture::PictureProc);
+    RegisterControlClass(kShapedPictureClass, &ShapedPicture::PictureProc);
     RECT client{};
     GetClientRect(parent, &client);
-    CreateWindowed(kClassName, 0, 0,
+    CreateWindowed(kShapedPictureClass, 0, 0,
                    {.parent = parent,
                     .id = id,
                     .width = client.right,

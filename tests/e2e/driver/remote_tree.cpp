@@ -7,7 +7,7 @@ namespace installer::e2e {
 namespace {
 
 // A busy program (a tree filling in thousands of entries) answers late, not never.
-constexpr auto kSendTimeout = 30s;
+constexpr auto kTreeSendTimeout = 30s;
 constexpr std::size_t kTextSize = 520;
 
 // Memory in the program's address space, for messages whose arguments point to it.
@@ -48,8 +48,8 @@ RemoteTree::RemoteTree(const Program& program, HWND tree)
 
 LRESULT RemoteTree::Send(UINT message, WPARAM wParam, LPARAM lParam) const {
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(tree_, message, wParam, lParam, SMTO_NORMAL, StretchedMs(kSendTimeout),
-                             &result)) {
+    if (!SendMessageTimeoutA(tree_, message, wParam, lParam, SMTO_NORMAL,
+                             StretchedMs(kTreeSendTimeout), &result)) {
         throw DriverError("the tree does not answer");
     }
     return static_cast<LRESULT>(result);

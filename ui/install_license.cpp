@@ -5,9 +5,9 @@
 #include "ui/control_ids.h"
 #include "ui/install_main.h"
 #include "ui/toolkit/application.h"
+#include "ui/toolkit/colours.h"
 #include "ui/toolkit/font.h"
 #include "ui/toolkit/guard.h"
-#include "ui/toolkit/colours.h"
 
 namespace installer::ui {
 

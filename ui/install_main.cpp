@@ -11,9 +11,9 @@
 #include "ui/box_prompts.h"
 #include "ui/control_ids.h"
 #include "ui/install_license.h"
-#include "ui/toolkit/guard.h"
-#include "ui/toolkit/font.h"
 #include "ui/toolkit/colours.h"
+#include "ui/toolkit/font.h"
+#include "ui/toolkit/guard.h"
 
 namespace installer::ui {
 

@@ -1,1 +1,1 @@
-// Compiles the test programs' shared precompiled headers (tests/CMakeLists.txt).
+// Compiles the test programs' shared precompiled headers (test_headers in cmake/testing.cmake).

@@ -10,6 +10,8 @@
 
 namespace installer::texts {
 
+// A text split after an escape stays on its line, to be read as one.
+// clang-format off
 // Errors raised by the operating-system layer; "%s" is the value name.
 inline constexpr std::string_view kInvalidDataType = "Ung\xFC" "ltiger Datentyp f\xFC" "r '%s'";
 inline constexpr std::string_view kCannotSetData = "Konnte Daten f\xFC" "r '%s' nicht setzen";
@@ -182,5 +184,7 @@ inline std::string Format(std::string_view pattern, std::string_view value) {
     }
     return text;
 }
+
+// clang-format on
 
 } // namespace installer::texts

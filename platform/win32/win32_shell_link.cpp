@@ -23,8 +23,8 @@ constexpr CLSID kShellLinkClass = {
 
 std::unique_ptr<Win32ShellLink> Win32ShellLink::Create() {
     ComPtr<IShellLinkA> link;
-    if (FAILED(CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkA),
-                                link.put_void()))) {
+    if (FAILED(CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER,
+                                __uuidof(IShellLinkA), link.put_void()))) {
         Unavailable();
     }
     ComPtr<IPersistFile> file;

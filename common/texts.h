@@ -175,6 +175,7 @@ inline constexpr std::string_view kLibraryNotLoaded =
     "Die Systembibliothek %s konnte nicht geladen werden";
 inline constexpr std::string_view kFunctionNotFound =
     "Die Funktion %s fehlt in der Systembibliothek %s";
+// clang-format on
 
 // Replaces the first "%s" of a template with a value.
 inline std::string Format(std::string_view pattern, std::string_view value) {
@@ -184,7 +185,5 @@ inline std::string Format(std::string_view pattern, std::string_view value) {
     }
     return text;
 }
-
-// clang-format on
 
 } // namespace installer::texts

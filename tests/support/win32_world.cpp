@@ -66,6 +66,11 @@ void RemoveTree(const std::string& folder) {
     RemoveDirectoryA(folder.c_str());
 }
 
+bool ScratchFolderMade(const std::string& folder) {
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 // Creates every missing folder of `folder`.
 void MakeFolders(const std::string& folder) {
     for (std::size_t at = 3; at <= folder.size(); ++at) {
@@ -111,8 +116,13 @@ public:
         : name_(name), scratch_(std::string(kScratchRoot) + '\\' + name_ + '\\'),
           key_(std::string(kKeyParent) + '\\' + name_) {
         RemoveLeftovers();
-        MakeFolders(scratch_);
-        if (GetFileAttributesA(scratch_.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        // Another test program that ends removes the shared root once it looks empty:
+        // between our making the root and our own folder in it, it may take the root
+        // away again. Making the path anew is then all it takes.
+        for (int attempt = 0; attempt < 10 && !ScratchFolderMade(scratch_); ++attempt) {
+            MakeFolders(scratch_);
+        }
+        if (!ScratchFolderMade(scratch_)) {
             throw std::runtime_error("cannot create the scratch folder " + scratch_);
         }
     }

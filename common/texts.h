@@ -141,6 +141,10 @@ inline constexpr std::string_view kInstallButton = "&OK... install it!";
 inline constexpr std::string_view kAbortButton = "&Abort";
 // What a screen reader calls the path box: its label without the colon.
 inline constexpr std::string_view kPathBoxName = "Installation path";
+// What a screen reader's "activate" does to a check box, by its state: the words a
+// check box has for it.
+inline constexpr std::string_view kCheckAction = "Check";
+inline constexpr std::string_view kUncheckAction = "Uncheck";
 
 // The licence window, its result marker, and the errors of loading its text.
 inline constexpr std::string_view kLicenceFormCaption = "User licence";

@@ -12,6 +12,8 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 
@@ -41,7 +43,7 @@ std::string Narrow(BSTR text) {
 }
 
 // Asked as a screen reader asks: the window's client object, from another process.
-Spoken Read(HWND control) {
+ComPtr<IAccessible> ObjectOf(HWND control) {
     ComPtr<IAccessible> object;
     const HRESULT found =
         AccessibleObjectFromWindow(control, OBJID_CLIENT, __uuidof(IAccessible), object.put_void());
@@ -49,9 +51,43 @@ Spoken Read(HWND control) {
         throw DriverError("no accessible object for control " +
                           std::to_string(GetDlgCtrlID(control)));
     }
-    VARIANT self{};
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
+    return object;
+}
+
+VARIANT Child(LONG id) {
+    VARIANT child{};
+    child.vt = VT_I4;
+    child.lVal = id;
+    return child;
+}
+
+// The name of child `id` of `object` (CHILDID_SELF for the object itself), or
+// nothing when the object gives none.
+std::optional<std::string> NameOf(IAccessible& object, LONG id) {
+    BSTR name = nullptr;
+    if (object.get_accName(Child(id), &name) != S_OK || name == nullptr) {
+        return std::nullopt;
+    }
+    std::string narrow = Narrow(name);
+    SysFreeString(name);
+    return narrow;
+}
+
+// What a screen reader's "activate" would do to the control, in its words.
+std::string DefaultAction(HWND control) {
+    BSTR action = nullptr;
+    if (ObjectOf(control)->get_accDefaultAction(Child(CHILDID_SELF), &action) != S_OK ||
+        action == nullptr) {
+        return "<none>";
+    }
+    std::string narrow = Narrow(action);
+    SysFreeString(action);
+    return narrow;
+}
+
+Spoken Read(HWND control) {
+    const ComPtr<IAccessible> object = ObjectOf(control);
+    const VARIANT self = Child(CHILDID_SELF);
     Spoken spoken;
     BSTR name = nullptr;
     if (object->get_accName(self, &name) == S_OK && name != nullptr) {
@@ -176,6 +212,79 @@ void PressKeys(HWND window, std::initializer_list<WORD> keys) {
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
+// The system's setting to show keyboard cues always, as the programs this test
+// starts find it; the setting from before comes back afterwards. Wine has it on by
+// default, a fresh Windows off.
+class KeyboardCuesSetting {
+public:
+    explicit KeyboardCuesSetting(bool always) {
+        SystemParametersInfoA(SPI_GETKEYBOARDCUES, 0, &before_, 0);
+        Set(always);
+    }
+    ~KeyboardCuesSetting() { Set(before_ != FALSE); }
+    KeyboardCuesSetting(const KeyboardCuesSetting&) = delete;
+    KeyboardCuesSetting& operator=(const KeyboardCuesSetting&) = delete;
+
+    static void Set(bool always) {
+        SystemParametersInfoA(SPI_SETKEYBOARDCUES, 0,
+                              reinterpret_cast<void*>(static_cast<INT_PTR>(always ? 1 : 0)), 0);
+    }
+
+private:
+    BOOL before_ = FALSE;
+};
+
+// The state changes a program announces, as a screen reader's hook hears them (on
+// this thread, while it waits).
+class StateChanges {
+public:
+    explicit StateChanges(DWORD processId)
+        : hook_(SetWinEventHook(EVENT_OBJECT_STATECHANGE, EVENT_OBJECT_STATECHANGE, nullptr, &Heard,
+                                processId, 0, WINEVENT_OUTOFCONTEXT)) {
+        if (hook_ == nullptr) {
+            throw DriverError("no hook for state changes");
+        }
+    }
+    ~StateChanges() {
+        UnhookWinEvent(hook_);
+        heard_.clear();
+    }
+    StateChanges(const StateChanges&) = delete;
+    StateChanges& operator=(const StateChanges&) = delete;
+
+    void Forget() {
+        Pump();
+        heard_.clear();
+    }
+    // Waits until the client object of `window` has announced a change.
+    void WaitFor(HWND window, const std::string& what,
+                 std::source_location where = std::source_location::current()) {
+        WaitUntil(
+            [&] {
+                Pump();
+                return std::find(heard_.begin(), heard_.end(), window) != heard_.end();
+            },
+            what, kTimeout, where);
+    }
+
+private:
+    static void Pump() {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageA(&message);
+        }
+    }
+    static void CALLBACK Heard(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD,
+                               DWORD) {
+        if (object == OBJID_CLIENT && child == CHILDID_SELF) {
+            heard_.push_back(window);
+        }
+    }
+
+    static inline std::vector<HWND> heard_;
+    HWINEVENTHOOK hook_;
+};
+
 // A package with two files and a shortcut in each place an option governs.
 std::string Manifest(const std::string& scratch) {
     return "[Produktinformationen]\r\n"
@@ -211,6 +320,8 @@ protected:
                   "control " + std::to_string(id) + " to have the focus");
     }
 
+    // A mouse user's Windows, unless a test says otherwise.
+    KeyboardCuesSetting cues{false};
     const platform::win32::ComApartment com;
     std::unique_ptr<testing::World> world;
     std::string scratch;
@@ -417,6 +528,201 @@ TEST_F(Accessibility, TheWholeInstallWorksWithKeysAlone) {
     EXPECT_EQ(world->FileContent(target + "Tool.exe"), "Werkzeug");
     EXPECT_FALSE(world->LinkAt(package->Desktop() + "Tool.lnk")) << "desktop turned off";
     EXPECT_FALSE(world->StoredName(package->Programs() + "Zandorik")) << "start menu turned off";
+}
+
+// Whether the start-menu label, which has the focus as the main window opens, shows
+// the focus frame then: its pixels differ from those it shows once Tab has taken the
+// focus on.
+bool FramedAtArrival(HWND main) {
+    const HWND label = Item(main, ids::kStartMenuLabel);
+    WaitUntil([&] { return Focused(main) == label; }, "the start-menu label's focus");
+    Pause(300ms);
+    const auto arrival = SettledPixels(label);
+    PostKey(Focused(main), VK_TAB);
+    WaitUntil([&] { return Focused(main) == Item(main, ids::kDesktopBox); }, "the desktop box");
+    return SettledPixels(label) != arrival;
+}
+
+// However the user left the licence, the main window shows its first focus as the
+// user's last input asks: the keyboard, or the setting to show keyboard cues always.
+TEST_F(Accessibility, TheMainWindowShowsItsFirstFocusToAUserWhoCameByKeyboard) {
+    const auto toAgree = [&](HWND licence) {
+        WaitFocus(licence, ids::kLicenceText);
+        PostKey(Focused(licence), VK_TAB);
+        WaitFocus(licence, ids::kLicenceAgree);
+    };
+    const auto click = [&](HWND licence) {
+        const HWND agree = Item(licence, ids::kLicenceAgree);
+        RECT place{};
+        WaitUntil(
+            [&] {
+                RECT area{};
+                GetWindowRect(GetParent(agree), &area);
+                GetWindowRect(agree, &place);
+                return place.top >= area.top && place.bottom <= area.bottom;
+            },
+            "the agree button to be scrolled into view");
+        ClickAt(POINT{(place.left + place.right) / 2, (place.top + place.bottom) / 2});
+    };
+    const struct {
+        const char* way;
+        std::function<void(HWND)> agree;
+        bool cuesAlways;
+        bool framed;
+    } ways[] = {
+        {"Tab and Enter",
+         [&](HWND licence) {
+             toAgree(licence);
+             PostKey(Focused(licence), VK_RETURN);
+         },
+         false, true},
+        {"Alt+A",
+         [&](HWND licence) {
+             WaitFocus(licence, ids::kLicenceText);
+             PressKeys(licence, {VK_MENU, 'A'});
+         },
+         false, true},
+        {"Tab, then a click",
+         [&](HWND licence) {
+             toAgree(licence);
+             click(licence);
+         },
+         false, false},
+        {"Tab, then a click, with keyboard cues always on",
+         [&](HWND licence) {
+             toAgree(licence);
+             click(licence);
+         },
+         true, true},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        KeyboardCuesSetting::Set(w.cuesAlways);
+        program = package->Start();
+        const HWND licence = program->WaitWindow(kLicenceCaption);
+        w.agree(licence);
+        WaitGone(licence);
+        main = program->WaitWindow(kMainCaption);
+        WaitUntil([&] { return IsWindowEnabled(main); }, "the main window to be enabled");
+        EXPECT_EQ(FramedAtArrival(main), w.framed);
+        Press(Control(ids::kAbortButton));
+        EXPECT_EQ(program->WaitExit(), 0u);
+    }
+}
+
+// A screen reader that moves the focus (a "focus this" of its user) shows it, as a key
+// would.
+TEST_F(Accessibility, AScreenReaderMovingTheFocusShowsIt) {
+    StartAgreed();
+    WaitFocus(main, ids::kStartMenuLabel);
+    const HWND desktop = Control(ids::kDesktopLabel);
+    const auto plain = SettledPixels(desktop);
+    EXPECT_EQ(
+        ObjectOf(Control(ids::kDesktopBox))->accSelect(SELFLAG_TAKEFOCUS, Child(CHILDID_SELF)),
+        S_OK);
+    WaitFocus(main, ids::kDesktopBox);
+    WaitFramed(desktop, plain, true, "the desktop label to show the focus");
+    Press(Control(ids::kAbortButton));
+    EXPECT_EQ(program->WaitExit(), 0u);
+}
+
+// A screen reader hears each option's new state: the box and the label that stands
+// for it or shows it announce the change, whether the label was clicked or the box
+// got Space.
+TEST_F(Accessibility, EveryOptionAnnouncesItsNewState) {
+    StartAgreed();
+    StateChanges changes(program->Id());
+    const struct {
+        int label;
+        int box;
+    } options[] = {{ids::kStartMenuLabel, ids::kStartMenuBox},
+                   {ids::kDesktopLabel, ids::kDesktopBox},
+                   {ids::kQuickLaunchLabel, ids::kQuickLaunchBox}};
+    for (const auto& o : options) {
+        SCOPED_TRACE(o.label);
+        changes.Forget();
+        const bool before = IsChecked(Control(o.box));
+        RECT place{};
+        GetWindowRect(Control(o.label), &place);
+        ClickAt(POINT{place.left + 3, (place.top + place.bottom) / 2});
+        WaitUntil([&] { return IsChecked(Control(o.box)) != before; }, "the box to turn over");
+        changes.WaitFor(Control(o.box), "the box to announce its state");
+        changes.WaitFor(Control(o.label), "its label to announce it");
+    }
+    WaitFocus(main, ids::kStartMenuLabel);
+    PostKey(Focused(main), VK_TAB);
+    WaitFocus(main, ids::kDesktopBox);
+    changes.Forget();
+    PostKey(Focused(main), VK_SPACE);
+    changes.WaitFor(Control(ids::kDesktopBox), "the desktop box to announce Space");
+    changes.WaitFor(Control(ids::kDesktopLabel), "its label to announce it");
+    Press(Control(ids::kAbortButton));
+    EXPECT_EQ(program->WaitExit(), 0u);
+}
+
+// The start-menu label stands for its disabled box: a screen reader's "activate" turns
+// the box over, in a check box's words.
+TEST_F(Accessibility, TheStartMenuLabelsDefaultActionTurnsItsBoxOver) {
+    StartAgreed();
+    StateChanges changes(program->Id());
+    const HWND label = Control(ids::kStartMenuLabel);
+    const HWND box = Control(ids::kStartMenuBox);
+    for (const bool checked : {false, true}) {
+        SCOPED_TRACE(checked ? "to checked" : "to unchecked");
+        EXPECT_EQ(DefaultAction(label), checked ? "Check" : "Uncheck");
+        changes.Forget();
+        EXPECT_EQ(ObjectOf(label)->accDoDefaultAction(Child(CHILDID_SELF)), S_OK);
+        WaitUntil([&] { return IsChecked(box) == checked; }, "the box to turn over");
+        changes.WaitFor(label, "the label to announce its state");
+    }
+    Press(Control(ids::kAbortButton));
+    EXPECT_EQ(program->WaitExit(), 0u);
+}
+
+// Space held on the start-menu label: the key repeats, and the box turns over once,
+// when it is released, as a check box does.
+TEST_F(Accessibility, AHeldSpaceTurnsTheStartMenuBoxOverOnceOnRelease) {
+    StartAgreed();
+    WaitFocus(main, ids::kStartMenuLabel);
+    const HWND label = Control(ids::kStartMenuLabel);
+    const HWND box = Control(ids::kStartMenuBox);
+    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(VK_SPACE, MAPVK_VK_TO_VSC)) << 16;
+    constexpr LPARAM kRepeat = LPARAM{1} << 30;
+    PostMessageA(label, WM_KEYDOWN, VK_SPACE, 1 | scan);
+    PostMessageA(label, WM_KEYDOWN, VK_SPACE, 1 | scan | kRepeat);
+    PostMessageA(label, WM_KEYDOWN, VK_SPACE, 1 | scan | kRepeat);
+    Pause(300ms);
+    EXPECT_TRUE(IsChecked(box)) << "turned over before the key was released";
+    PostMessageA(label, WM_KEYUP, VK_SPACE, 1 | scan | (LPARAM{3} << 30));
+    WaitUntil([&] { return !IsChecked(box); }, "the box to turn over");
+    Pause(300ms);
+    EXPECT_FALSE(IsChecked(box)) << "turned over more than once";
+    Press(Control(ids::kAbortButton));
+    EXPECT_EQ(program->WaitExit(), 0u);
+}
+
+// The tree's own words are its name and role alone: its entries are read as what
+// they are, never with the tree's name.
+TEST_F(Accessibility, TheTreesEntriesAreNotReadAsTheTree) {
+    StartAgreed();
+    Press(Control(ids::kSearchButton));
+    const HWND chooser = program->WaitWindow(kChooserCaption);
+    const ComPtr<IAccessible> tree = ObjectOf(Item(chooser, ids::kFolderTree));
+    const std::string treeName = "Please choose an installation path";
+    ASSERT_EQ(NameOf(*tree.get(), CHILDID_SELF), treeName);
+    for (LONG id = 1; id <= 3; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_NE(NameOf(*tree.get(), id), treeName);
+        VARIANT role{};
+        if (SUCCEEDED(tree->get_accRole(Child(id), &role)) && role.vt == VT_I4) {
+            EXPECT_NE(role.lVal, ROLE_SYSTEM_OUTLINE);
+        }
+        VariantClear(&role);
+    }
+    PressCloseButton(chooser);
+    WaitGone(chooser);
+    Press(Control(ids::kAbortButton));
+    EXPECT_EQ(program->WaitExit(), 0u);
 }
 
 } // namespace

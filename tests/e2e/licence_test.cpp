@@ -336,6 +336,23 @@ TEST_F(Licence, AnAnswerThatCannotBeRecordedEndsTheProgram) {
     ExpectEndedUntouched();
 }
 
+// "&Agree with licence" was pressed, but reading the answer back runs out of memory:
+// the program cannot know that the user agreed, says so and ends as after
+// "&Disagree".
+TEST_F(Licence, AnAnswerThatCannotBeReadEndsTheProgramAfterItsErrorBox) {
+    package = std::make_unique<Package>(*world, Manifest(scratch));
+    const std::string host = ProgramFolder() + "unreadable_marker_host.exe";
+    ASSERT_TRUE(CopyFileA(host.c_str(), (package->Folder() + "Install.exe").c_str(), FALSE));
+    program = package->Start();
+    WaitLicence();
+    Press(Item(licence, ids::kLicenceAgree));
+    HWND box = program->WaitBox();
+    EXPECT_EQ(Text(Item(box, ids::kBoxText)), "Nicht gen\xFC"
+                                              "gend Arbeitsspeicher.");
+    Answer(box, IDOK);
+    ExpectEndedUntouched();
+}
+
 TEST_F(Licence, UninstallModeShowsNoLicenceAndRemovesTheInstallation) {
     const std::string target = scratch + "Ziel\\";
     const struct {

@@ -5,10 +5,10 @@
 #include "platform/win32/com.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/controls.h"
+#include "ui/toolkit/guard.h"
 
 #include <oleacc.h>
 
-#include <memory>
 #include <string>
 #include <utility>
 
@@ -18,9 +18,9 @@ namespace {
 
 using platform::win32::ComPtr;
 
-// oleacc and oleaut32 are no known DLLs: loaded from the system folder when a
-// screen reader first asks, never at start-up. Raises when the DLL cannot be had (the
-// caller then leaves the answer to the system).
+// oleacc is no known DLL: it and oleaut32 (which is one) are loaded from the system
+// folder when a screen reader first asks, never at start-up. Raises when the DLL
+// cannot be had (the caller then leaves the answer to the system).
 const platform::win32::Library& Loaded(std::string_view name) {
     const platform::win32::Library* library = Application::Current().SystemLibrary(name);
     if (library == nullptr) {
@@ -34,8 +34,9 @@ bool IsSelf(const VARIANT& child) {
 }
 
 // `text` (in the system code page, as the window texts are) as a string the caller
-// frees.
-HRESULT MakeBstr(const std::string& text, BSTR* out) {
+// frees; null when it cannot be made.
+HRESULT MakeBstr(std::string_view text, BSTR* out) {
+    *out = nullptr;
     try {
         const auto allocate =
             Loaded("oleaut32.dll").Get<decltype(&::SysAllocStringLen)>("SysAllocStringLen");
@@ -52,11 +53,16 @@ HRESULT MakeBstr(const std::string& text, BSTR* out) {
 }
 
 // The standard object with the control's own words. Everything else, the children
-// of a tree included, is the standard object's.
-class ControlAccessible final : public IAccessible {
+// of a tree included, is the standard object's. It is one COM object: every
+// interface it answers is its own, so that IUnknown is the same from each, and
+// nothing a client asks for (marshalling, services) can reach past it to the plain
+// standard object, which lacks the control's words.
+class ControlAccessible final : public IAccessible, public IEnumVARIANT, public IOleWindow {
 public:
     ControlAccessible(HWND hwnd, ComPtr<IAccessible> standard)
-        : hwnd_(hwnd), standard_(std::move(standard)) {}
+        : hwnd_(hwnd), standard_(std::move(standard)) {
+        standard_->QueryInterface(__uuidof(IEnumVARIANT), children_.put_void());
+    }
     ControlAccessible(const ControlAccessible&) = delete;
     ControlAccessible& operator=(const ControlAccessible&) = delete;
 
@@ -64,24 +70,52 @@ public:
         if (object == nullptr) {
             return E_POINTER;
         }
+        *object = nullptr;
         if (iid == __uuidof(IUnknown) || iid == __uuidof(IDispatch) ||
             iid == __uuidof(IAccessible)) {
             *object = static_cast<IAccessible*>(this);
-            AddRef();
-            return S_OK;
+        } else if (iid == __uuidof(IEnumVARIANT) && children_) {
+            // Screen readers walk a control's children (a tree's entries) with it; the
+            // standard object knows them.
+            *object = static_cast<IEnumVARIANT*>(this);
+        } else if (iid == __uuidof(IOleWindow)) {
+            // How a client learns the window behind the object
+            // (WindowFromAccessibleObject).
+            *object = static_cast<IOleWindow*>(this);
+        } else {
+            return E_NOINTERFACE;
         }
-        // The children's enumeration and the window behind the object.
-        return standard_->QueryInterface(iid, object);
+        AddRef();
+        return S_OK;
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++count_); }
+    ULONG STDMETHODCALLTYPE AddRef() override {
+        return static_cast<ULONG>(InterlockedIncrement(&count_));
+    }
     ULONG STDMETHODCALLTYPE Release() override {
-        const LONG left = --count_;
+        const LONG left = InterlockedDecrement(&count_);
         if (left == 0) {
-            // The reference count owns the object.
-            const std::unique_ptr<ControlAccessible> last(this);
+            delete this;
         }
         return static_cast<ULONG>(left);
     }
+
+    // IEnumVARIANT: the standard object's enumeration of the children.
+    HRESULT STDMETHODCALLTYPE Next(ULONG count, VARIANT* children, ULONG* fetched) override {
+        return children_->Next(count, children, fetched);
+    }
+    HRESULT STDMETHODCALLTYPE Skip(ULONG count) override { return children_->Skip(count); }
+    HRESULT STDMETHODCALLTYPE Reset() override { return children_->Reset(); }
+    HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT** copy) override { return children_->Clone(copy); }
+
+    // IOleWindow
+    HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override {
+        if (window == nullptr) {
+            return E_POINTER;
+        }
+        *window = hwnd_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
 
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
         return standard_->GetTypeInfoCount(count);
@@ -112,7 +146,7 @@ public:
         if (name == nullptr) {
             return E_POINTER;
         }
-        if (const Control* control = IsSelf(child) ? Control::FromHandle(hwnd_) : nullptr;
+        if (const Control* control = Self(child);
             control != nullptr && !control->AccessibleName().empty()) {
             return MakeBstr(control->AccessibleName(), name);
         }
@@ -126,7 +160,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
         const HRESULT result = standard_->get_accRole(child, role);
-        if (const Control* control = IsSelf(child) ? Control::FromHandle(hwnd_) : nullptr;
+        if (const Control* control = Self(child);
             SUCCEEDED(result) && control != nullptr && role->vt == VT_I4) {
             role->lVal = control->AccessibleRole(role->lVal);
         }
@@ -134,7 +168,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
         const HRESULT result = standard_->get_accState(child, state);
-        if (const Control* control = IsSelf(child) ? Control::FromHandle(hwnd_) : nullptr;
+        if (const Control* control = Self(child);
             SUCCEEDED(result) && control != nullptr && state->vt == VT_I4) {
             state->lVal = control->AccessibleState(state->lVal);
         }
@@ -156,10 +190,33 @@ public:
         return standard_->get_accSelection(children);
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
+        if (action == nullptr) {
+            return E_POINTER;
+        }
+        if (const Control* control = Self(child);
+            control != nullptr && !control->AccessibleDefaultAction().empty()) {
+            return MakeBstr(control->AccessibleDefaultAction(), action);
+        }
         return standard_->get_accDefaultAction(child, action);
     }
     HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT child) override {
-        return standard_->accSelect(flags, child);
+        if ((flags & SELFLAG_TAKEFOCUS) != 0) {
+            // A screen reader moving the focus is its user's keyboard: the focus
+            // must show where it lands.
+            Application::Current().NoteInput(true);
+        }
+        const HRESULT result = standard_->accSelect(flags, child);
+        if (result != E_NOTIMPL || flags != SELFLAG_TAKEFOCUS || Self(child) == nullptr) {
+            return result;
+        }
+        // Wine's standard object cannot move the focus; a control that can take it
+        // does so here.
+        if (!IsWindowVisible(hwnd_) || !IsWindowEnabled(hwnd_) ||
+            !IsWindowEnabled(GetAncestor(hwnd_, GA_ROOT))) {
+            return S_FALSE;
+        }
+        SetFocus(hwnd_);
+        return GetFocus() == hwnd_ ? S_OK : S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height,
                                           VARIANT child) override {
@@ -172,6 +229,13 @@ public:
         return standard_->accHitTest(left, top, child);
     }
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
+        if (Control* control = Self(child);
+            control != nullptr && !control->AccessibleDefaultAction().empty()) {
+            // Runs the control's own handler, which may raise: the error box shows
+            // it, as for a click.
+            return Guarded(false, [&] { return control->DoAccessibleDefaultAction(); }) ? S_OK
+                                                                                        : E_FAIL;
+        }
         return standard_->accDoDefaultAction(child);
     }
     HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override {
@@ -183,10 +247,16 @@ public:
 
 private:
     ~ControlAccessible() = default;
-    friend struct std::default_delete<ControlAccessible>;
+
+    // The control, when `child` is the object itself: its children (a tree's
+    // entries) have their own words, which the standard object knows.
+    Control* Self(const VARIANT& child) const {
+        return IsSelf(child) ? Control::FromHandle(hwnd_) : nullptr;
+    }
 
     HWND hwnd_;
     ComPtr<IAccessible> standard_;
+    ComPtr<IEnumVARIANT> children_; // null when the standard object has none
     LONG count_ = 1;
 };
 
@@ -202,11 +272,11 @@ LRESULT AnswerAccessibleObject(HWND hwnd, WPARAM wParam) {
     if (FAILED(createStandard(hwnd, OBJID_CLIENT, __uuidof(IAccessible), standard.put_void()))) {
         return 0;
     }
-    auto object = std::make_unique<ControlAccessible>(hwnd, std::move(standard));
-    const LRESULT result = answer(__uuidof(IAccessible), wParam, object.get());
-    // From here the reference count owns it: a successful answer holds its own
+    // The reference count owns the object: a successful answer holds its own
     // reference, a failed one none, and ours goes.
-    object.release()->Release();
+    auto* object = new ControlAccessible(hwnd, std::move(standard));
+    const LRESULT result = answer(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(object));
+    object->Release();
     return result;
 }
 

@@ -14,21 +14,35 @@ namespace installer::ui {
 namespace {
 Application* current = nullptr;
 
-// A key that moves the keyboard focus between or inside controls.
-bool MovesTheFocus(const MSG& message) {
-    if (message.message != WM_KEYDOWN) {
-        return false;
-    }
-    switch (message.wParam) {
-    case VK_TAB:
-    case VK_LEFT:
-    case VK_RIGHT:
-    case VK_UP:
-    case VK_DOWN:
+bool IsKeyPress(UINT message) {
+    return message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+}
+
+bool IsMouseClick(UINT message) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCXBUTTONDOWN:
         return true;
     default:
         return false;
     }
+}
+
+BOOL CALLBACK ShowCuesOf(HWND hwnd, LPARAM shown) {
+    if (Form::FromHandle(hwnd) != nullptr) {
+        // The system's controls follow the window's state; ours draw their marks
+        // from ShowsKeyboardCues and are painted again.
+        SendMessageA(hwnd, WM_CHANGEUISTATE,
+                     MAKEWPARAM(shown != 0 ? UIS_CLEAR : UIS_SET, UISF_HIDEFOCUS), 0);
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
+    return TRUE;
 }
 } // namespace
 
@@ -89,6 +103,22 @@ HWND Application::BoxOwner() const {
     return window_.UsableForm();
 }
 
+bool Application::ShowsKeyboardCues() const {
+    BOOL always = FALSE;
+    return keyboardLast_ || (SystemParametersInfoA(SPI_GETKEYBOARDCUES, 0, &always, 0) && always);
+}
+
+void Application::NoteInput(bool keyboard) {
+    if (keyboard == keyboardLast_) {
+        return;
+    }
+    const bool shown = ShowsKeyboardCues();
+    keyboardLast_ = keyboard;
+    if (ShowsKeyboardCues() != shown) {
+        EnumThreadWindows(GetCurrentThreadId(), &ShowCuesOf, ShowsKeyboardCues() ? 1 : 0);
+    }
+}
+
 int Application::Run() {
     while (HandleOneMessage()) {
     }
@@ -133,12 +163,15 @@ bool Application::HandleOneMessage() {
         exitCode_ = got == 0 ? static_cast<int>(message.wParam) : 1;
         return false;
     }
+    // Tab, the arrows, Alt with a letter, any key: from now on the focus shows.
+    if (IsKeyPress(message.message)) {
+        NoteInput(true);
+    } else if (IsMouseClick(message.message)) {
+        NoteInput(false);
+    }
     // Keyboard navigation happens inside the form the message is for.
     HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-    if (Form* form = root != nullptr ? Form::FromHandle(root) : nullptr) {
-        if (MovesTheFocus(message)) {
-            form->UseKeyboard();
-        }
+    if (root != nullptr && Form::FromHandle(root) != nullptr) {
         if (IsDialogMessageA(root, &message)) {
             return true;
         }

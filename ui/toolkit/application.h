@@ -57,6 +57,14 @@ public:
     // cannot be registered; false when the controls failed to load before.
     bool UseCommonControls(DWORD classes);
 
+    // Whether the focus marks show in every window of the program: the last input
+    // was the keyboard's (a screen reader moving the focus counts as such), or the
+    // user has asked the system to show keyboard cues always. A mouse user sees none.
+    bool ShowsKeyboardCues() const;
+    // Input from the keyboard or the mouse: the windows show or hide their focus marks
+    // when that changes what they show.
+    void NoteInput(bool keyboard);
+
     // The window the boxes belong to: the active window of this thread, if any, but
     // never the application's own window.
     HWND BoxOwner() const;
@@ -87,6 +95,7 @@ private:
     ApplicationWindow window_;
     Form* mainForm_ = nullptr;
     platform::win32::SystemLibraries& libraries_;
+    bool keyboardLast_ = false; // started as programs are, with the mouse
     bool terminated_ = false;
     int exitCode_ = 0;
 };

@@ -242,14 +242,34 @@ LONG Label::AccessibleState(LONG standard) const {
            STATE_SYSTEM_FOCUSABLE | (box_->Checked() ? STATE_SYSTEM_CHECKED : 0);
 }
 
+std::string_view Label::AccessibleDefaultAction() const {
+    if (!standIn_ || box_ == nullptr) {
+        return {};
+    }
+    return box_->Checked() ? texts::kUncheckAction : texts::kCheckAction;
+}
+
+bool Label::DoAccessibleDefaultAction() {
+    if (!standIn_ || !IsWindowEnabled(Handle())) {
+        return false;
+    }
+    Toggle();
+    return true;
+}
+
+void Label::Toggle() {
+    if (onClicked) {
+        onClicked();
+    }
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
 bool Label::ShowsFocus() const {
     const HWND focus = GetFocus();
     if (focus == nullptr || (focus != Handle() && (box_ == nullptr || focus != box_->Handle()))) {
         return false;
     }
-    const Form* form = Form::FromHandle(GetAncestor(Handle(), GA_ROOT));
-    return form != nullptr && form->KeyboardUsed() &&
-           (SendMessageA(Handle(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0;
+    return Application::Current().ShowsKeyboardCues();
 }
 
 bool Label::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -278,23 +298,31 @@ bool Label::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
         return true;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
+        // A press the focus left before its release does nothing, as on a check box.
+        spacePressed_ = false;
         InvalidateRect(Handle(), nullptr, TRUE);
         return false;
     case WM_GETDLGCODE:
         if (!standIn_) {
             return false;
         }
-        // As a check box: the dialog keys move on, Space reaches it as a character.
+        // As a check box: the dialog keys move on, Space reaches it.
         result = DLGC_BUTTON;
         return true;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
     case WM_CHAR:
-        if (standIn_ && wParam == VK_SPACE && onClicked) {
-            onClicked();
-            InvalidateRect(Handle(), nullptr, TRUE);
-            result = 0;
-            return true;
+        if (!standIn_ || wParam != VK_SPACE) {
+            return false;
         }
-        return false;
+        if (message == WM_KEYDOWN && (lParam & (LPARAM{1} << 30)) == 0) {
+            spacePressed_ = true; // the first down, not a repeat
+        } else if (message == WM_KEYUP && spacePressed_) {
+            spacePressed_ = false;
+            Toggle();
+        }
+        result = 0;
+        return true;
     default:
         return Control::OnWindowMessage(message, wParam, lParam, result);
     }
@@ -348,9 +376,27 @@ void CheckBox::SetAccessibleName(std::string_view name) {
     SetText(name);
 }
 
+void CheckBox::AnnounceState() const {
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
+    if (caption_ != nullptr) {
+        NotifyWinEvent(EVENT_OBJECT_STATECHANGE, caption_->Handle(), OBJID_CLIENT, CHILDID_SELF);
+    }
+}
+
 bool CheckBox::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if ((message == WM_SETFOCUS || message == WM_KILLFOCUS) && caption_ != nullptr) {
         InvalidateRect(caption_->Handle(), nullptr, TRUE);
+    }
+    if (message == BM_SETCHECK) {
+        // Every change passes here: the program's own, and the box's when it is
+        // clicked or gets Space. The state we say the box has is ours, so the
+        // announcement is ours too.
+        const bool before = Checked();
+        result = CallPrevious(message, wParam, lParam);
+        if (Checked() != before) {
+            AnnounceState();
+        }
+        return true;
     }
     return Control::OnWindowMessage(message, wParam, lParam, result);
 }

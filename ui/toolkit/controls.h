@@ -54,6 +54,10 @@ public:
     // stands for another says so here too.
     virtual LONG AccessibleRole(LONG standard) const { return standard; }
     virtual LONG AccessibleState(LONG standard) const { return standard; }
+    // What a screen reader's "activate" does, in the words it speaks, or empty for the
+    // standard object's; DoAccessibleDefaultAction does it and says whether it could.
+    virtual std::string_view AccessibleDefaultAction() const { return {}; }
+    virtual bool DoAccessibleDefaultAction() { return false; }
 
     // The mouse cursor over the control; null leaves the window class's cursor.
     void SetCursor(HCURSOR cursor) { cursor_ = cursor; }
@@ -139,6 +143,8 @@ public:
     void StandInFor(CheckBox& box);
     LONG AccessibleRole(LONG standard) const override;
     LONG AccessibleState(LONG standard) const override;
+    std::string_view AccessibleDefaultAction() const override;
+    bool DoAccessibleDefaultAction() override;
 
     std::function<void()> onClicked;
 
@@ -147,12 +153,17 @@ private:
     void OnTextChanged() override;
     bool OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     // Whether the dotted focus frame shows: the keyboard is on the label or its box,
-    // has been used in the window, and the window shows focus cues.
+    // and the application shows keyboard cues.
     bool ShowsFocus() const;
+    // The stand-in's click, as a check box's: the box turns over, and says so.
+    void Toggle();
 
     LabelLook look_;
     const CheckBox* box_ = nullptr; // the box this label is the caption of
     bool standIn_ = false;
+    // Space went down on the stand-in and has not come up: a check box acts once, when
+    // the key is released, whatever the key's repeats.
+    bool spacePressed_ = false;
 };
 
 // A label that keeps the size it was given, whatever its text.
@@ -181,6 +192,9 @@ public:
 
 private:
     bool OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    // Tells assistive technology that the box, and the label that reads its state,
+    // changed.
+    void AnnounceState() const;
 
     COLORREF colour_ = RGB(0, 0, 0);
     Label* caption_ = nullptr;

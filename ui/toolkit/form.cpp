@@ -93,10 +93,12 @@ void Form::Create(const FormArgs& args) {
 
 void Form::Show() {
     Application::Current().ShowTaskButton();
-    // The focus frames hide until the keyboard moves the focus, as in a dialog the
-    // mouse opened: a mouse user sees the window as it always looked. Where the user
-    // asked the system to show keyboard cues always, it ignores this.
-    SendMessageA(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS), 0);
+    // The window opens with the focus marks of the application: shown when the user
+    // came by keyboard (Tab and Enter in the licence, say), hidden from a mouse user.
+    SendMessageA(hwnd_, WM_CHANGEUISTATE,
+                 MAKEWPARAM(Application::Current().ShowsKeyboardCues() ? UIS_CLEAR : UIS_SET,
+                            UISF_HIDEFOCUS),
+                 0);
     ShowWindow(hwnd_, maximised_ ? SW_SHOWMAXIMIZED : SW_SHOW);
     SetForegroundWindow(hwnd_);
 }
@@ -169,11 +171,6 @@ void Form::SetBusy(bool busy) {
         // Boxes shown meanwhile could not give the activation back to it.
         SetActiveWindow(hwnd_);
     }
-}
-
-void Form::UseKeyboard() {
-    keyboardUsed_ = true;
-    SendMessageA(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
 }
 
 void Form::SetDefaultButton(int id) {
@@ -329,6 +326,12 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         Close();
         return 0;
+    case WM_SETTINGCHANGE:
+        // The user switched keyboard cues always on or back off.
+        if (wParam == SPI_SETKEYBOARDCUES) {
+            RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        }
+        return DefWindowProcA(hwnd_, message, wParam, lParam);
     case WM_SYSCOMMAND:
         // A form is never minimised on its own: the program goes from the screen.
         if ((wParam & 0xFFF0) == SC_MINIMIZE) {

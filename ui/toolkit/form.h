@@ -57,13 +57,6 @@ public:
     // While busy, the form takes no input and shows the wait cursor.
     void SetBusy(bool busy);
 
-    // Whether the keyboard has moved the focus in this form: the focus frames our
-    // controls draw themselves show only from then on, also where the system shows
-    // keyboard cues always (Wine does), so that a mouse user never sees one.
-    bool KeyboardUsed() const { return keyboardUsed_; }
-    // Called when a key moves the focus; shows the focus frames.
-    void UseKeyboard();
-
     // Busy for the lifetime of the scope.
     class BusyScope {
     public:
@@ -113,7 +106,6 @@ private:
     HWND lastFocus_ = nullptr;
     bool maximised_ = false;
     bool busy_ = false;
-    bool keyboardUsed_ = false;
     platform::win32::UniqueBrush background_;
     HBRUSH backdrop_ = nullptr;
     Tooltips tips_;

@@ -1,5 +1,6 @@
 #include "ui/toolkit/glyph_button.h"
 
+#include "ui/toolkit/application.h"
 #include "ui/toolkit/gdi.h"
 #include "ui/toolkit/resources.h"
 
@@ -85,9 +86,10 @@ void GlyphButton::OnDrawItem(const DRAWITEMSTRUCT& item) {
     const bool pushed = (item.itemState & ODS_SELECTED) != 0;
     const bool disabled = (item.itemState & ODS_DISABLED) != 0;
     const bool focused = (item.itemState & ODS_FOCUS) != 0;
-    // The dotted frame only while the window shows focus cues; the black frame of the
-    // button Enter presses always.
-    const bool focusFrame = focused && (item.itemState & ODS_NOFOCUSRECT) == 0;
+    // The dotted frame only while the application shows keyboard cues (the system's
+    // ODS_NOFOCUSRECT is never set under Wine); the black frame of the button Enter
+    // presses always.
+    const bool focusFrame = focused && Application::Current().ShowsKeyboardCues();
 
     if (default_ || focused) {
         FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));

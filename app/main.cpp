@@ -8,6 +8,7 @@
 #include "platform/win32/com.h"
 #include "platform/win32/dll_search.h"
 #include "platform/win32/library.h"
+#include "platform/win32/preloaded_dlls.h"
 #include "platform/win32/win32_system.h"
 #include "ui/toolkit/application.h"
 
@@ -35,12 +36,15 @@ int Run() {
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    namespace win32 = installer::platform::win32;
     // Before anything loads a DLL: the program runs as administrator from wherever the
     // package was unpacked, and a DLL planted beside it must never be loaded.
-    installer::platform::win32::NarrowDllSearch(installer::platform::win32::AvailableDllSearch());
+    const win32::DllSearch search = win32::NarrowDllSearch(win32::AvailableDllSearch());
     // The folder tree lists every drive: an empty removable drive or a lost network
     // drive must show nothing, not stop the program with a system box.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    // Before the first window: Windows' own DLLs then find these by name already loaded.
+    const win32::PreloadedDlls preloaded(search);
     try {
         return Run();
     } catch (const installer::Error& error) {

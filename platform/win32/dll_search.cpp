@@ -26,16 +26,17 @@ DllSearch AvailableDllSearch() {
                                                          : DllSearch::FullPaths;
 }
 
-void NarrowDllSearch(DllSearch search) {
+DllSearch NarrowDllSearch(DllSearch search) {
     if (search == DllSearch::SystemFolderOnly) {
         const auto narrow = SetDefaultDllDirectoriesOfKernel();
         if (narrow != nullptr && narrow(LOAD_LIBRARY_SEARCH_SYSTEM32)) {
-            return;
+            return DllSearch::SystemFolderOnly;
         }
     }
     // Keeps the current folder out; the program's own folder stays in the search, so
     // every DLL loaded later is named by its full path.
     SetDllDirectoryA("");
+    return DllSearch::FullPaths;
 }
 
 HMODULE LoadSystemDll(std::string_view name, DllSearch search) {

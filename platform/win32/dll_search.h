@@ -22,9 +22,10 @@ enum class DllSearch {
 // What this system's loader offers.
 DllSearch AvailableDllSearch();
 
-// Narrows the DLL search of the whole process. Call it first thing, before any window,
-// COM or other code loads a DLL.
-void NarrowDllSearch(DllSearch search);
+// Narrows the DLL search of the whole process, and returns the search now in force
+// (FullPaths when the system refused the narrowing). Call it first thing, before any
+// window, COM or other code loads a DLL.
+DllSearch NarrowDllSearch(DllSearch search);
 
 // The DLL `name` (a file name without folder) from the system folder; null when it
 // cannot be loaded from there.

@@ -5,14 +5,17 @@
 // main window went without handling a message while it installed.
 //
 //   install_bench INSTALL_EXE STARTUP_FLOOR_EXE [RUNS] [startup-only] [other=EXE]
+//                 [peer=EXE]
 //
 // Start-up is broken down against the floor program's steps (startup_floor.cpp),
 // each measured in the same run. Prints which builds it measured (path and word
 // size), then tables of medians with their spread (lowest and highest run);
 // "startup-only" leaves out the install and uninstall figures, "other=EXE"
-// measures another build's start-up in the same runs. An install or uninstall that
-// ends with any other box than its farewell, or leaves the files otherwise than it
-// should, stops the bench: its time would be the time of something else.
+// measures another build's start-up in the same runs, "peer=EXE" another installer
+// system's installer (tests/bench/peer.nsi) to its licence page. An install or
+// uninstall that ends with any other box than its farewell, or leaves the files
+// otherwise than it should, stops the bench: its time would be the time of something
+// else.
 
 #include "tests/e2e/driver/driver.h"
 #include "platform/win32/unique_handle.h"
@@ -43,6 +46,7 @@ constexpr int kBigFiles = 25; // and the manifest: 26 files
 constexpr DWORD kFileSize = 20u << 20;
 constexpr char kLicenceCaption[] = "User licence";
 constexpr char kMainCaption[] = "TavikInstallation";
+constexpr char kPeerCaption[] = "Zandorik peer"; // tests/bench/peer.nsi
 
 double Milliseconds(Clock::duration elapsed) {
     return std::chrono::duration<double, std::milli>(elapsed).count();
@@ -283,6 +287,32 @@ Start StartInstaller(const std::string& package, const char* exeName = "Install.
     return figures;
 }
 
+// The peer's installer, to its licence page painted (its first page; its window is
+// ended then).
+Start StartPeer(const std::string& peer) {
+    Settle();
+    const auto started = Clock::now();
+    Launched launched = Launch(peer, {}, "");
+    Start figures;
+    // Its pages add their own title to the caption ("Zandorik peer: License Agreement").
+    const auto deadline = started + Stretched(std::chrono::seconds(30));
+    const auto shown = [&] {
+        const std::vector<HWND> windows = launched.program.Windows();
+        return std::any_of(windows.begin(), windows.end(),
+                           [](HWND window) { return Caption(window).rfind(kPeerCaption, 0) == 0; });
+    };
+    while (!shown()) {
+        if (Clock::now() > deadline) {
+            throw DriverError("no window \"" + std::string(kPeerCaption) + "...\"");
+        }
+        Sleep(1);
+    }
+    WaitPainted(launched);
+    figures.milliseconds = Milliseconds(Clock::now() - started);
+    figures.peakKb = PeakWorkingSetKb(launched.process.get());
+    return figures;
+}
+
 // The floor program with these steps, to its window "Floor" (or to its end, when it
 // only starts and ends).
 Start StartFloor(const std::string& floor, const std::vector<std::string>& steps) {
@@ -490,8 +520,8 @@ void PrintModules(const char* what, const std::vector<std::string>& modules) {
 constexpr char kOtherBuild[] = "Vergleich.exe";
 
 // The start-up break-down: every floor step with what it adds, next to the installer.
-void StartUpFigures(const std::string& package, const std::string& floor, int runs,
-                    bool withOther) {
+void StartUpFigures(const std::string& package, const std::string& floor, int runs, bool withOther,
+                    const std::string& peer) {
     const std::vector<Step> ladder = Ladder(package + "Lizenz.txt");
     const std::vector<std::string> maximisedFloor = {"window", kNeededDlls, "com", "maximised"};
     // Beside the ladder: what the DLLs cost that the folder chooser and the shortcuts
@@ -506,9 +536,13 @@ void StartUpFigures(const std::string& package, const std::string& floor, int ru
     const Start first = StartInstaller(package);
     const Start floorFirst = StartFloor(floor, ladder[kTimeFloor].arguments);
     StartFloor(floor, maximisedFloor);
+    if (!peer.empty()) {
+        StartPeer(peer);
+    }
 
     std::vector<Series> times(ladder.size()), shownTimes(ladder.size()), peaks(ladder.size());
     Series licence, main, peak, maximisedPeak, laterTime, laterPeak, otherLicence, otherPeak;
+    Series peerLicence, peerPeak;
     for (int i = 0; i < runs; ++i) {
         for (std::size_t s = 0; s < ladder.size(); ++s) {
             const Start figures = StartFloor(floor, ladder[s].arguments);
@@ -520,6 +554,11 @@ void StartUpFigures(const std::string& package, const std::string& floor, int ru
         const Start later = StartFloor(floor, laterDlls);
         laterTime.values.push_back(later.milliseconds);
         laterPeak.values.push_back(later.peakKb);
+        if (!peer.empty()) {
+            const Start figures = StartPeer(peer);
+            peerLicence.values.push_back(figures.milliseconds);
+            peerPeak.values.push_back(figures.peakKb);
+        }
         if (withOther) {
             const Start other = StartInstaller(package, kOtherBuild);
             otherLicence.values.push_back(other.milliseconds);
@@ -583,6 +622,12 @@ void StartUpFigures(const std::string& package, const std::string& floor, int ru
                     kOtherBuild, otherLicence.Median(), otherLicence.Min(), otherLicence.Max(),
                     otherPeak.Median(), otherPeak.Min(), otherPeak.Max());
     }
+    if (!peer.empty()) {
+        std::printf("peer (another installer system): licence page after %.0f ms (%.0f - %.0f), "
+                    "peak working set %.0f KB (%.0f - %.0f)\n",
+                    peerLicence.Median(), peerLicence.Min(), peerLicence.Max(), peerPeak.Median(),
+                    peerPeak.Min(), peerPeak.Max());
+    }
     std::printf("bare maximised window with the DLLs start-up needs and COM: %.0f KB "
                 "(%.0f - %.0f)\n\n",
                 maximisedPeak.Median(), maximisedPeak.Min(), maximisedPeak.Max());
@@ -623,24 +668,35 @@ void StartUpFigures(const std::string& package, const std::string& floor, int ru
         std::printf("| %-52s | %7.2f | %6.2f | %-18s |\n", "peak working set, this build / other",
                     peak.Median() / otherPeak.Median(), peak.Min() / otherPeak.Min(), "");
     }
+    if (!peer.empty()) {
+        ratio("start -> licence / the peer's, to its licence page", licence, peerLicence, 0.90);
+        std::printf("| %-52s | %7.2f | %6.2f | %-18s |\n",
+                    "start -> main window shown / the peer's licence page",
+                    main.Median() / peerLicence.Median(), main.Min() / peerLicence.Min(), "");
+        std::printf("| %-52s | %7.2f | %6.2f | %-18s |\n", "peak working set / the peer's",
+                    peak.Median() / peerPeak.Median(), peak.Min() / peerPeak.Min(), "");
+    }
     std::printf("\n");
 }
 
 int Run(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: install_bench INSTALL_EXE STARTUP_FLOOR_EXE [RUNS] "
-                             "[startup-only] [other=EXE]\n");
+                             "[startup-only] [other=EXE] [peer=EXE]\n");
         return 2;
     }
     const int runs = argc > 3 ? std::max(5, std::atoi(argv[3])) : 7;
     bool startUpOnly = false;
     std::string other;
+    std::string peer;
     for (int i = 4; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "startup-only") {
             startUpOnly = true;
         } else if (argument.rfind("other=", 0) == 0) {
             other = argument.substr(6);
+        } else if (argument.rfind("peer=", 0) == 0) {
+            peer = argument.substr(5);
         }
     }
     std::printf("Measured: %s\n", Described(argv[1]).c_str());
@@ -648,12 +704,15 @@ int Run(int argc, char** argv) {
     if (!other.empty()) {
         std::printf("Other build: %s\n", Described(other).c_str());
     }
+    if (!peer.empty()) {
+        std::printf("Peer: %s\n", Described(peer).c_str());
+    }
     std::printf("\n");
     const std::string package = LayOutPackage(argv[1]);
     if (!other.empty() && !CopyFileA(other.c_str(), (package + kOtherBuild).c_str(), FALSE)) {
         throw DriverError("cannot copy " + other);
     }
-    StartUpFigures(package, argv[2], runs, !other.empty());
+    StartUpFigures(package, argv[2], runs, !other.empty(), peer);
     if (startUpOnly) {
         return 0;
     }

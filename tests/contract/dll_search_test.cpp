@@ -68,4 +68,13 @@ TEST(DllSearch, ADllBesideTheProgramIsNeverLoadedOnceNarrowed) {
     }
 }
 
+TEST(DllSearch, EarlyLoadsKeepLateLoadsByNameOffTheProgramsFolderWithoutTheNarrowingCall) {
+    constexpr DWORD kBeside = 0;
+    constexpr DWORD kSystems = 1;
+    // Without the narrowing call the program's own folder stays first for a load by
+    // bare name, as a system DLL makes it; the DLL loaded early is found instead.
+    EXPECT_EQ(Probe("late-full-paths", "msimg32.dll"), kBeside);
+    EXPECT_EQ(Probe("late-full-paths-preloaded", "msimg32.dll"), kSystems);
+}
+
 } // namespace

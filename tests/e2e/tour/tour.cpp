@@ -12,12 +12,14 @@
 //
 // --planted DLL (with --scratch, repeatable) walks a copy of the package with the DLL
 // beside Install.exe, and Wine told to prefer DLLs found there, as Windows does for any
-// DLL that is not one of its known DLLs. The walk also rests the mouse on the main
-// window (which loads the tip) and ticks the quick-launch shortcut, and fails when a
-// planted DLL left its marker ("<DLL>.loaded").
+// DLL that is not one of its known DLLs. Themes stay on, as users have them. The walk
+// also rests the mouse on the main window (which loads the tip) and ticks the
+// quick-launch shortcut, and fails when a planted DLL left its marker ("<DLL>.loaded").
+// It refuses to start without a stand-in for each DLL the program loads early.
 //
 // Exit code 0 when the walk completed and the uninstall removed the registry entry.
 
+#include "platform/win32/preloaded_dlls.h"
 #include "tests/e2e/driver/dll_override.h"
 #include "tests/e2e/driver/driver.h"
 #include "tests/e2e/driver/shell_folders.h"
@@ -439,6 +441,14 @@ void CopyFiles(const std::string& from, const std::string& to) {
 // Install.exe told to prefer them to the system's while `overrides` live.
 void PlantDlls(Options& options, const std::string& folder,
                std::vector<std::unique_ptr<DllOverride>>& overrides) {
+    for (const char* early : platform::win32::kPreloadedDlls) {
+        if (std::none_of(
+                options.planted.begin(), options.planted.end(), [&](const std::string& dll) {
+                    return lstrcmpiA(dll.substr(dll.find_last_of('\\') + 1).c_str(), early) == 0;
+                })) {
+            throw DriverError(std::string("no stand-in planted for ") + early);
+        }
+    }
     CopyFiles(options.package, folder);
     for (const std::string& dll : options.planted) {
         const std::string name = dll.substr(dll.find_last_of('\\') + 1);
@@ -449,10 +459,6 @@ void PlantDlls(Options& options, const std::string& folder,
             "Install.exe", name.substr(0, name.find_last_of('.')), "native,builtin"));
         Say("== Planted " + name + " beside Install.exe");
     }
-    // Wine's own theming (uxtheme, for the scroll bars) loads msimg32 without regard to
-    // the program's narrowed DLL search, from beside the program; Windows' does not.
-    // Without themes, what the walk finds loaded is the program's own doing.
-    overrides.push_back(std::make_unique<DllOverride>("Install.exe", "uxtheme", ""));
     options.package = folder;
 }
 

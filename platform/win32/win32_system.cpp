@@ -120,6 +120,27 @@ bool Win32System::DeleteOneFile(std::string_view path) {
     return DeleteFileA(std::string(path).c_str()) != 0;
 }
 
+Deletion Win32System::DeleteFileTellingWhy(std::string_view path) {
+    if (DeleteFileA(std::string(path).c_str())) {
+        return Deletion::Deleted;
+    }
+    switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+        return Deletion::Missing;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return Deletion::InUse;
+    default:
+        return Deletion::Refused;
+    }
+}
+
+bool Win32System::DeleteAtRestart(std::string_view path) {
+    return MoveFileExA(std::string(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
+}
+
 bool Win32System::ClearReadOnly(std::string_view path) {
     const std::string file(path);
     const DWORD attributes = GetFileAttributesA(file.c_str());
@@ -196,8 +217,10 @@ std::vector<std::string> Win32System::Drives() {
     return roots;
 }
 
-std::vector<std::string> Win32System::Subfolders(std::string_view folder) {
-    std::vector<std::string> names;
+namespace {
+
+// Every entry of `folder` but "." and "..", with its attributes.
+template <typename Take> void ForEachFolderEntry(std::string_view folder, Take take) {
     std::string pattern(folder);
     if (pattern.empty() || (pattern.back() != '\\' && pattern.back() != '/')) {
         pattern += '\\';
@@ -206,14 +229,31 @@ std::vector<std::string> Win32System::Subfolders(std::string_view folder) {
     WIN32_FIND_DATAA entry;
     UniqueFind find(FindFirstFileA(pattern.c_str(), &entry));
     if (!find) {
-        return names;
+        return;
     }
     do {
         const std::string_view name = entry.cFileName;
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != "..") {
-            names.emplace_back(name);
+        if (name != "." && name != "..") {
+            take(name, (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
         }
     } while (FindNextFileA(find.get(), &entry));
+}
+
+} // namespace
+
+std::vector<std::string> Win32System::Subfolders(std::string_view folder) {
+    std::vector<std::string> names;
+    ForEachFolderEntry(folder, [&](std::string_view name, bool isFolder) {
+        if (isFolder) {
+            names.emplace_back(name);
+        }
+    });
+    return names;
+}
+
+std::vector<std::string> Win32System::FolderContents(std::string_view folder) {
+    std::vector<std::string> names;
+    ForEachFolderEntry(folder, [&](std::string_view name, bool) { names.emplace_back(name); });
     return names;
 }
 

@@ -1,0 +1,100 @@
+// What the uninstall leaves until the next restart, and that the restart takes it:
+// the sample package installed, one of its files held open as by the running
+// product, uninstalled, then Windows restarted (Wine's wineboot -r carries out the
+// deletions recorded for the next start, as Windows does). This program runs in a
+// prefix of its own (tests/e2e/own-prefix): a restart reaches every record and every
+// start-up task of its prefix.
+
+#include "tests/e2e/package.h"
+#include "tests/support/expected.h"
+#include "ui/control_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace installer::e2e {
+namespace {
+
+namespace ids = ui::ids;
+using testing::expected::FolderKept;
+using testing::expected::kUninstallFarewell;
+using testing::expected::NotDeleted;
+
+class Restart : public ::testing::Test {
+protected:
+    Restart() {
+        DeleteFileA(batch.c_str());
+        package.TakeFilesOf(SAMPLE_PACKAGE_DIR);
+        auto program = package.StartAgreed();
+        HWND main = program->WaitWindow(kMainCaption);
+        Type(Item(main, ids::kPathEdit), target.substr(0, target.size() - 1));
+        Press(Item(main, ids::kInstallButton));
+        AnswerBoxes(*program,
+                    {"FileLink", "FileLink", "FileLink", testing::expected::kInstallFarewell});
+        EXPECT_EQ(program->WaitExit(), 0u);
+    }
+    ~Restart() override { DeleteFileA(batch.c_str()); }
+
+    void RestartWindows() {
+        Program wineboot(world->WindowsFolder() + "\\system32\\wineboot.exe", {"-r"}, "");
+        EXPECT_EQ(wineboot.WaitExit(), 0u);
+    }
+
+    std::unique_ptr<testing::World> world = testing::MakeWorld(CurrentTestName());
+    const std::string batch = world->WindowsFolder() + "\\Zandorik_Uninstall.bat";
+    const std::string target = world->Scratch() + "Zandorik\\";
+    const std::string product = target + "Zandorik.exe";
+    Package package{*world, ""};
+};
+
+TEST_F(Restart, TakesAFileThatWasInUseAndTheFolderAfterTheBatchFileUninstall) {
+    auto held = world->HoldOpen(product);
+    Program cmd(world->WindowsFolder() + "\\system32\\cmd.exe", {"/c", batch}, "");
+    DWORD id = 0;
+    WaitUntil([&] { return (id = FindProcess("Install.exe", cmd.Id())) != 0; },
+              "the batch file to start Install.exe");
+    Program uninstaller(id);
+    // The file's own box, and no word of user data.
+    AnswerBoxes(uninstaller, {NotDeleted(product), kUninstallFarewell});
+    EXPECT_EQ(cmd.WaitExit(), 0u);
+
+    // The batch file took the program; the file in use keeps the folder for now.
+    EXPECT_FALSE(world->StoredName(target + "Install.exe"));
+    EXPECT_TRUE(world->StoredName(product));
+    EXPECT_EQ(world->RestartDeletions(),
+              (std::vector<std::string>{product, target + "Install.exe", target}));
+    held.reset();
+
+    RestartWindows();
+
+    EXPECT_FALSE(world->StoredName(product));
+    EXPECT_FALSE(FolderExists(target));
+    EXPECT_TRUE(world->RestartDeletions().empty());
+}
+
+TEST_F(Restart, LeavesAFileTheUserMadeReadOnlyAndItsFolder) {
+    const std::string readme = target + "Liesmich.txt";
+    world->SetReadOnly(readme);
+    auto held = world->HoldOpen(product);
+    // Started by hand from the installation folder: its own file goes at the restart.
+    Program uninstaller(target + "Install.exe", {"-uninstall"}, target);
+    AnswerBoxes(uninstaller,
+                {NotDeleted(product), NotDeleted(readme), FolderKept(target), kUninstallFarewell});
+    EXPECT_EQ(uninstaller.WaitExit(), 0u);
+    EXPECT_EQ(world->RestartDeletions(),
+              (std::vector<std::string>{product, target + "Install.exe"}));
+    held.reset();
+
+    RestartWindows();
+
+    EXPECT_FALSE(world->StoredName(product));
+    EXPECT_FALSE(world->StoredName(target + "Install.exe"));
+    EXPECT_TRUE(world->FileContent(readme));
+    EXPECT_TRUE(world->IsReadOnly(readme));
+    EXPECT_TRUE(FolderExists(target));
+}
+
+} // namespace
+} // namespace installer::e2e

@@ -7,6 +7,7 @@
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/win32_system.h"
 #include "tests/support/process_start.h"
+#include "tests/support/restart_records.h"
 #include "tests/support/world.h"
 
 #include <shlobj.h>
@@ -89,72 +90,6 @@ void RemoveScratchKey(RegistryRoot root, const std::string& name) {
             RegDeleteKeyExA(RootKey(root), kKeyParent, view, 0);
         }
     }
-}
-
-constexpr const char* kSessionManager = "System\\CurrentControlSet\\Control\\Session Manager";
-constexpr const char* kPendingValue = "PendingFileRenameOperations";
-constexpr std::string_view kNtPrefix = "\\??\\";
-
-// What Windows carries out at its next start, as (source, target) pairs in order; an
-// empty target is a deletion. Paths come with the "\??\" of the kernel's names.
-std::vector<std::pair<std::string, std::string>> PendingOperations() {
-    std::vector<std::pair<std::string, std::string>> operations;
-    UniqueKey key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_READ, key.put()) !=
-        ERROR_SUCCESS) {
-        return operations;
-    }
-    DWORD type = 0;
-    DWORD size = 0;
-    if (RegQueryValueExA(key.get(), kPendingValue, nullptr, &type, nullptr, &size) !=
-            ERROR_SUCCESS ||
-        type != REG_MULTI_SZ) {
-        return operations;
-    }
-    std::string data(size, '\0');
-    if (RegQueryValueExA(key.get(), kPendingValue, nullptr, &type,
-                         reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS) {
-        return operations;
-    }
-    data.resize(size);
-    std::size_t at = 0;
-    const auto next = [&] {
-        const std::size_t end = std::min(data.find('\0', at), data.size());
-        std::string text = data.substr(at, end - at);
-        at = end + 1;
-        return text;
-    };
-    while (at < data.size()) {
-        std::string source = next();
-        if (source.empty()) {
-            break;
-        }
-        operations.emplace_back(std::move(source), at < data.size() ? next() : std::string());
-    }
-    return operations;
-}
-
-void WritePendingOperations(const std::vector<std::pair<std::string, std::string>>& operations) {
-    UniqueKey key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_ALL_ACCESS, key.put()) !=
-        ERROR_SUCCESS) {
-        return;
-    }
-    if (operations.empty()) {
-        RegDeleteValueA(key.get(), kPendingValue);
-        return;
-    }
-    std::string data;
-    for (const auto& [source, target] : operations) {
-        data += source + '\0' + target + '\0';
-    }
-    data += '\0';
-    RegSetValueExA(key.get(), kPendingValue, 0, REG_MULTI_SZ,
-                   reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size()));
-}
-
-std::string WithoutNtPrefix(std::string path) {
-    return path.starts_with(kNtPrefix) ? path.substr(kNtPrefix.size()) : path;
 }
 
 std::string ThisProgramFolder() {
@@ -473,14 +408,7 @@ private:
     // The prefix is shared by every test: a restart carried out by another one must
     // find none of this test's records.
     void RemoveRestartRecords() {
-        auto operations = PendingOperations();
-        const auto mine = std::ranges::remove_if(operations, [&](const auto& operation) {
-            return InScratch(WithoutNtPrefix(operation.first));
-        });
-        if (!mine.empty()) {
-            operations.erase(mine.begin(), mine.end());
-            WritePendingOperations(operations);
-        }
+        ForgetRestartRecords([&](const std::string& path) { return InScratch(path); });
     }
 
     class Held final : public HeldFile {

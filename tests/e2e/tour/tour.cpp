@@ -16,12 +16,14 @@
 // window (which loads the tip) and ticks the quick-launch shortcut, and fails when a
 // planted DLL left its marker ("<DLL>.loaded").
 //
-// Exit code 0 when the walk completed and the uninstall removed the registry entry.
+// Exit code 0 when the walk completed and the uninstall removed the registry entry,
+// showing no box but its farewell.
 
 #include "tests/e2e/driver/dll_override.h"
 #include "tests/e2e/driver/driver.h"
 #include "tests/e2e/driver/shell_folders.h"
 #include "tests/support/expected.h"
+#include "tests/support/restart_records.h"
 #include "ui/control_ids.h"
 #include "ui/toolkit/box_ids.h"
 
@@ -206,8 +208,10 @@ HWND NextBoxOrEnd(DWORD id, HANDLE process, const std::string& after) {
 }
 
 // Answers every box until the program ends: Yes where it asks, OK elsewhere.
-// Returns how many boxes there were.
-int AnswerBoxesUntilEnd(DWORD id, HANDLE process, Shots& shots, std::string after) {
+// Returns their texts, in order.
+std::vector<std::string> AnswerBoxesUntilEnd(DWORD id, HANDLE process, Shots& shots,
+                                             std::string after) {
+    std::vector<std::string> texts;
     int count = 0;
     while (HWND box = NextBoxOrEnd(id, process, after)) {
         HWND textControl = GetDlgItem(box, ids::kBoxText);
@@ -219,8 +223,9 @@ int AnswerBoxesUntilEnd(DWORD id, HANDLE process, Shots& shots, std::string afte
         SayIndented(text);
         Answer(box, asks ? IDYES : IDOK);
         after = "the box \"" + text.substr(0, 40) + "\"";
+        texts.push_back(text);
     }
-    return count;
+    return texts;
 }
 
 // A running process of this name, other than `except`; 0 when there is none.
@@ -360,6 +365,21 @@ struct ShellPlaces {
 
 void Report(const std::string& target, const ShellPlaces& places) {
     ReportFolder("install folder", target);
+    std::vector<std::string> atRestart;
+    for (const auto& [source, destination] : testing::PendingOperations()) {
+        const std::string path = testing::WithoutNtPrefix(source);
+        if (destination.empty() &&
+            lstrcmpiA(path.substr(0, target.size()).c_str(), target.c_str()) == 0) {
+            atRestart.push_back(path);
+        }
+    }
+    if (!atRestart.empty()) {
+        Say("  deleted at the next restart:");
+        for (const std::string& path : atRestart) {
+            const bool there = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+            Say("      " + path + (there ? "" : "  (gone already)"));
+        }
+    }
     if (EntryExists()) {
         Say("  registry entry HKLM\\" + std::string(expected::kEntryKey) + " (32-bit view):");
         for (const char* name :
@@ -568,8 +588,9 @@ void Uninstall(Shots& shots) {
         throw DriverError("cannot watch the uninstalling Install.exe (process " +
                           std::to_string(id) + ")");
     }
+    std::vector<std::string> boxes;
     try {
-        AnswerBoxesUntilEnd(id, uninstaller.get(), shots, "its start with -uninstall");
+        boxes = AnswerBoxesUntilEnd(id, uninstaller.get(), shots, "its start with -uninstall");
     } catch (const DriverError&) {
         // What it shows instead is worth a look; then it is ended, so that the batch
         // file goes on and the walk can show what is left.
@@ -585,6 +606,11 @@ void Uninstall(Shots& shots) {
     DWORD code = 0;
     GetExitCodeProcess(batch.get(), &code);
     Say("  the uninstall command ended with exit code " + std::to_string(code));
+    // Nothing of the user's is left after a fresh install: any other box is false.
+    if (boxes != std::vector<std::string>{expected::kUninstallFarewell}) {
+        throw DriverError("the uninstall showed " + std::to_string(boxes.size()) +
+                          " box(es), not its farewell alone");
+    }
 }
 
 // Returns the exit code.
@@ -677,6 +703,11 @@ int main(int argc, char** argv) {
             }
             code = Walk(*options);
             RemoveLeftovers();
+            // A restart of the shared prefix must find nothing of the walk's.
+            const std::string folder = scratch.Path();
+            installer::testing::ForgetRestartRecords([&](const std::string& path) {
+                return lstrcmpiA(path.substr(0, folder.size()).c_str(), folder.c_str()) == 0;
+            });
         } else {
             if (options->target.empty()) {
                 options->target = kDefaultTarget;

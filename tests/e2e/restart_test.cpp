@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,18 @@ using testing::expected::FolderKept;
 using testing::expected::kUninstallFarewell;
 using testing::expected::NotDeleted;
 
+// The build's sample package, or the release build's (its Install.exe the bytes that
+// ship) where the run names one.
+std::string PackageFolder() {
+    const char* shipped = std::getenv("INSTALLER_RESTART_PACKAGE");
+    return shipped != nullptr && *shipped != '\0' ? shipped : SAMPLE_PACKAGE_DIR;
+}
+
 class Restart : public ::testing::Test {
 protected:
     Restart() {
         DeleteFileA(batch.c_str());
-        package.TakeFilesOf(SAMPLE_PACKAGE_DIR);
+        package.TakeFilesOf(PackageFolder());
         auto program = package.StartAgreed();
         HWND main = program->WaitWindow(kMainCaption);
         Type(Item(main, ids::kPathEdit), target.substr(0, target.size() - 1));

@@ -234,6 +234,20 @@ TEST_F(UninstallRunTest, RemovesItsOwnSubfoldersDeepestFirstAndLeavesUserFilesAl
     EXPECT_TRUE(os.RestartDeletions().empty());
 }
 
+TEST_F(UninstallRunTest, ATokenThatClimbsOutNamesNoFolderOfTheInstallation) {
+    // "..\Andere\" puts the file beside the installation, into a folder the user had.
+    os.PutFolder("C:\\Programme\\Andere");
+    Install("a=Install.ini\r\nb=Tool.exe\r\nba=..\\Andere\\\r\n");
+    ASSERT_TRUE(os.FileExists("C:\\Programme\\Andere\\Tool.exe"));
+
+    Uninstall();
+
+    EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kUninstallFarewell)});
+    EXPECT_FALSE(os.FolderExists(kTarget));
+    EXPECT_FALSE(os.FileExists("C:\\Programme\\Andere\\Tool.exe"));
+    EXPECT_TRUE(os.FolderExists("C:\\Programme\\Andere"));
+}
+
 TEST_F(UninstallRunTest, AUserFileKeepsTheFolderWithItsBox) {
     Install("a=Tool.exe\r\nb=Install.ini\r\n");
     os.PutFile(std::string(kTarget) + "Spielstand.sav", "mine");

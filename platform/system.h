@@ -61,7 +61,7 @@ public:
 enum class Deletion {
     Deleted,
     Missing, // no such file
-    InUse,   // another program holds it open without sharing it
+    InUse,   // another program holds it open without sharing it, or runs from it
     Refused, // read-only, or access denied
 };
 

@@ -120,8 +120,30 @@ bool Win32System::DeleteOneFile(std::string_view path) {
     return DeleteFileA(std::string(path).c_str()) != 0;
 }
 
+namespace {
+
+// Windows refuses to delete a running program's file (or a loaded DLL) as "access
+// denied", as it refuses a read-only one; opening it for writing tells them apart: a
+// file in use gives a sharing violation. Nothing is written.
+Deletion WhyAccessWasDenied(const std::string& file) {
+    const DWORD attributes = GetFileAttributesA(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+        return Deletion::Refused;
+    }
+    const HANDLE opened = CreateFileA(file.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD error = GetLastError();
+    const UniqueFile probe(opened);
+    return !probe && error == ERROR_SHARING_VIOLATION ? Deletion::InUse : Deletion::Refused;
+}
+
+} // namespace
+
 Deletion Win32System::DeleteFileTellingWhy(std::string_view path) {
-    if (DeleteFileA(std::string(path).c_str())) {
+    const std::string file(path);
+    if (DeleteFileA(file.c_str())) {
         return Deletion::Deleted;
     }
     switch (GetLastError()) {
@@ -132,6 +154,8 @@ Deletion Win32System::DeleteFileTellingWhy(std::string_view path) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
         return Deletion::InUse;
+    case ERROR_ACCESS_DENIED:
+        return WhyAccessWasDenied(file);
     default:
         return Deletion::Refused;
     }

@@ -502,6 +502,10 @@ TEST_F(PlatformContract, AFailedDeletionSaysWhy) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(system.DeleteFileTellingWhy(InScratch(c.path)), c.result);
     }
+    // Windows calls this one "access denied", as it does a read-only file.
+    const std::string running = world->RunningProgramFile();
+    EXPECT_EQ(system.DeleteFileTellingWhy(running), Deletion::InUse);
+    EXPECT_TRUE(world->StoredName(running));
     EXPECT_EQ(world->FileContent(InScratch("Geschuetzt.txt")), "x");
     EXPECT_TRUE(world->StoredName(InScratch("Offen.txt")));
 }

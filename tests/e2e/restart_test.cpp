@@ -1,6 +1,6 @@
 // What the uninstall leaves until the next restart, and that the restart takes it:
-// the sample package installed, one of its files held open as by the running
-// product, uninstalled, then Windows restarted (Wine's wineboot -r carries out the
+// the sample package installed, the product running or one of its files held open,
+// uninstalled, then Windows restarted (Wine's wineboot -r carries out the
 // deletions recorded for the next start, as Windows does). This program runs in a
 // prefix of its own (tests/e2e/own-prefix): a restart reaches every record and every
 // start-up task of its prefix.
@@ -57,27 +57,36 @@ protected:
     Package package{*world, ""};
 };
 
-TEST_F(Restart, TakesAFileThatWasInUseAndTheFolderAfterTheBatchFileUninstall) {
-    auto held = world->HoldOpen(product);
+TEST_F(Restart, TakesFilesInUseAndTheFolderAfterTheBatchFileUninstall) {
+    // The product still running, and its readme open in another program that lets
+    // nobody else in: Windows refuses the first as "access denied", the second as a
+    // sharing violation.
+    Program running(product, {}, target);
+    running.WaitWindow("Zandorik 2001");
+    const std::string readme = target + "Liesmich.txt";
+    auto held = world->HoldOpen(readme);
     Program cmd(world->WindowsFolder() + "\\system32\\cmd.exe", {"/c", batch}, "");
     DWORD id = 0;
     WaitUntil([&] { return (id = FindProcess("Install.exe", cmd.Id())) != 0; },
               "the batch file to start Install.exe");
     Program uninstaller(id);
-    // The file's own box, and no word of user data.
-    AnswerBoxes(uninstaller, {NotDeleted(product), kUninstallFarewell});
+    // Each file's own box, and no word of user data.
+    AnswerBoxes(uninstaller, {NotDeleted(product), NotDeleted(readme), kUninstallFarewell});
     EXPECT_EQ(cmd.WaitExit(), 0u);
 
-    // The batch file took the program; the file in use keeps the folder for now.
+    // The batch file took the program; the files in use keep the folder for now.
     EXPECT_FALSE(world->StoredName(target + "Install.exe"));
     EXPECT_TRUE(world->StoredName(product));
     EXPECT_EQ(world->RestartDeletions(),
-              (std::vector<std::string>{product, target + "Install.exe", target}));
+              (std::vector<std::string>{product, readme, target + "Install.exe", target}));
+    PostMessageA(running.WaitWindow("Zandorik 2001"), WM_CLOSE, 0, 0);
+    EXPECT_EQ(running.WaitExit(), 0u);
     held.reset();
 
     RestartWindows();
 
     EXPECT_FALSE(world->StoredName(product));
+    EXPECT_FALSE(world->StoredName(readme));
     EXPECT_FALSE(FolderExists(target));
     EXPECT_TRUE(world->RestartDeletions().empty());
 }

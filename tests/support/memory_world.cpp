@@ -49,6 +49,15 @@ public:
         }
         return std::make_unique<Held>(system_, path);
     }
+    // The model has no processes: a running program's file is one held open.
+    std::string RunningProgramFile() override {
+        const std::string file = scratch_ + "Laufend\\Programm.exe";
+        if (!running_) {
+            system_.PutFile(file, "MZ");
+            running_ = std::make_unique<Held>(system_, file);
+        }
+        return file;
+    }
     std::vector<std::string> RestartDeletions() override {
         std::vector<std::string> inScratch;
         for (const std::string& path : system_.RestartDeletions()) {
@@ -133,6 +142,7 @@ private:
     };
 
     MemorySystem system_;
+    std::unique_ptr<Held> running_;
     std::string scratch_;
     std::string key_;
 };

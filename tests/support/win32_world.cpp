@@ -203,6 +203,12 @@ public:
         return std::make_unique<Held>(std::move(file));
     }
 
+    std::string RunningProgramFile() override {
+        char path[MAX_PATH];
+        const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+        return std::string(path, length);
+    }
+
     std::vector<std::string> RestartDeletions() override {
         std::vector<std::string> deletions;
         for (const auto& [source, target] : PendingOperations()) {

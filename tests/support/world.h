@@ -70,6 +70,8 @@ public:
     virtual bool IsReadOnly(std::string_view path) = 0;
     // Opens an existing file as another program would that lets nobody else in.
     virtual std::unique_ptr<HeldFile> HoldOpen(std::string_view path) = 0;
+    // A program file that is running while the world lives (this test program's own).
+    virtual std::string RunningProgramFile() = 0;
     // The paths inside the scratch folder recorded for deletion at the next restart,
     // in order, as they were given.
     virtual std::vector<std::string> RestartDeletions() = 0;

@@ -363,23 +363,37 @@ struct ShellPlaces {
     std::string programs = ShellFolder("Programs");
 };
 
-void Report(const std::string& target, const ShellPlaces& places) {
-    ReportFolder("install folder", target);
-    std::vector<std::string> atRestart;
+// The deletions recorded for the next restart inside `folder`, in order.
+std::vector<std::string> RestartRecordsIn(const std::string& folder) {
+    std::vector<std::string> records;
     for (const auto& [source, destination] : testing::PendingOperations()) {
         const std::string path = testing::WithoutNtPrefix(source);
         if (destination.empty() &&
-            lstrcmpiA(path.substr(0, target.size()).c_str(), target.c_str()) == 0) {
-            atRestart.push_back(path);
+            lstrcmpiA(path.substr(0, folder.size()).c_str(), folder.c_str()) == 0) {
+            records.push_back(path);
         }
     }
-    if (!atRestart.empty()) {
-        Say("  deleted at the next restart:");
-        for (const std::string& path : atRestart) {
-            const bool there = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-            Say("      " + path + (there ? "" : "  (gone already)"));
+    return records;
+}
+
+// What the uninstall recorded for the next restart: the records it found are not its.
+void ReportRestartRecords(const std::string& folder, const std::vector<std::string>& before) {
+    bool first = true;
+    for (const std::string& path : RestartRecordsIn(folder)) {
+        if (std::find(before.begin(), before.end(), path) != before.end()) {
+            continue;
         }
+        if (first) {
+            Say("  deleted at the next restart:");
+            first = false;
+        }
+        const bool there = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+        Say("      " + path + (there ? "" : "  (gone already)"));
     }
+}
+
+void Report(const std::string& target, const ShellPlaces& places) {
+    ReportFolder("install folder", target);
     if (EntryExists()) {
         Say("  registry entry HKLM\\" + std::string(expected::kEntryKey) + " (32-bit view):");
         for (const char* name :
@@ -618,10 +632,12 @@ int Walk(const Options& options) {
     Shots shots(options.shots);
     const ShellPlaces places;
     std::optional<std::string> failure;
+    std::vector<std::string> recordedBefore;
     try {
         Install(options, shots);
         Say("== After the install");
         Report(AsFolder(options.target), places);
+        recordedBefore = RestartRecordsIn(AsFolder(options.target));
         Uninstall(shots);
     } catch (const DriverError& error) {
         failure = error.what();
@@ -629,6 +645,7 @@ int Walk(const Options& options) {
     }
     Say("== After the uninstall");
     Report(AsFolder(options.target), places);
+    ReportRestartRecords(AsFolder(options.target), recordedBefore);
     if (!failure && EntryExists()) {
         failure = "the uninstall left the registry entry HKLM\\" + std::string(expected::kEntryKey);
     }

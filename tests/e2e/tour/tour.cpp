@@ -376,16 +376,14 @@ std::vector<std::string> RestartRecordsIn(const std::string& folder) {
     return records;
 }
 
-// What the uninstall recorded for the next restart: the records it found are not its.
+// What the uninstall recorded for the next restart: records are appended, so those it
+// found (an earlier walk's, in the demo's prefix) come first and are not its.
 void ReportRestartRecords(const std::string& folder, const std::vector<std::string>& before) {
-    bool first = true;
-    for (const std::string& path : RestartRecordsIn(folder)) {
-        if (std::find(before.begin(), before.end(), path) != before.end()) {
-            continue;
-        }
-        if (first) {
+    const std::vector<std::string> after = RestartRecordsIn(folder);
+    for (std::size_t i = before.size(); i < after.size(); ++i) {
+        const std::string& path = after[i];
+        if (i == before.size()) {
             Say("  deleted at the next restart:");
-            first = false;
         }
         const bool there = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
         Say("      " + path + (there ? "" : "  (gone already)"));

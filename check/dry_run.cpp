@@ -193,6 +193,7 @@ void RunUninstall(DryRun& run, const Options& options) {
     for (const Attempt& attempt : run.uninstallWork.deletions) {
         (attempt.ok ? report.deleted : report.failed).push_back(attempt.path);
     }
+    report.atRestart = run.uninstallWork.atRestart;
     report.entryGone =
         !run.memory.RegistryKeyExists(RegistryRoot::LocalMachine, texts::kUninstallKey);
     report.folderGone =

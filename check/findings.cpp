@@ -47,10 +47,6 @@ std::size_t Distance(std::string_view a, std::string_view b) {
 }
 
 std::string LeftBehindAdvice(std::string_view why) {
-    if (why == "subfolder") {
-        return "the uninstall removes only the installation and start-menu folders: let the "
-               "batch file remove it";
-    }
     if (why == "not-empty") {
         return "it still holds files the uninstall leaves";
     }
@@ -77,6 +73,7 @@ public:
         Licence();
         Lists();
         Copies();
+        ManifestFirst();
         Shortcuts();
         Icon();
         Uninstall();
@@ -256,6 +253,24 @@ private:
         }
     }
 
+    // The uninstall finds what to delete only in the manifest copy, and the entry that
+    // sends it there is written before the first copy: an install ended half-way
+    // leaves every file copied before the manifest with no way to uninstall it.
+    void ManifestFirst() {
+        const std::string manifest = SamePath(run_.report.uninstall.manifest);
+        const auto& files = run_.report.install.files;
+        const auto copy = std::ranges::find_if(
+            files, [&](const FileResult& file) { return SamePath(file.target) == manifest; });
+        if (copy == files.end() || copy == files.begin()) {
+            return;
+        }
+        Add("manifest-not-first", texts::kFilesSection, copy->key,
+            Quoted(texts::kManifestName) + " is entry " + Quoted(copy->key) +
+                ", not the first: an install ended half-way leaves the files copied before it, "
+                "which the uninstall then cannot find",
+            "list " + std::string(texts::kManifestName) + " first");
+    }
+
     void Shortcuts() {
         std::vector<std::string> installed;
         for (const Copy& copy : run_.installWork.copies) {
@@ -350,7 +365,8 @@ private:
             Add("manifest-not-copied", texts::kFilesSection, "",
                 "the installation folder gets no copy of " + Quoted(texts::kManifestName) +
                     ": the uninstall finds no list and removes nothing",
-                "list " + Quoted(texts::kManifestName) + " with the folder {installdir}");
+                "list " + std::string(texts::kManifestName) +
+                    " first, with the folder {installdir}");
             return; // everything is left behind for that one reason
         }
         LeftBehind();
@@ -375,7 +391,8 @@ private:
         std::vector<std::string> excused;
         std::vector<const Kept*> reported;
         for (const Kept* item : order) {
-            bool excuse = item->why == "program" || IsGlueFolder(item->path);
+            bool excuse =
+                item->why == "program" || item->why == "at-restart" || IsGlueFolder(item->path);
             if (item->why == "not-empty") {
                 // Excused when all it still holds is excused.
                 const std::string inside = SamePath(item->path) + "\\";

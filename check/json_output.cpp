@@ -196,6 +196,7 @@ void Uninstall(Json& json, const Report::Uninstall& uninstall) {
     Boxes(json, uninstall.boxes);
     Paths(json, "deleted", uninstall.deleted);
     Paths(json, "failed", uninstall.failed);
+    Paths(json, "atRestart", uninstall.atRestart);
     json.Key("kept");
     json.Open('[');
     for (const Kept& kept : uninstall.kept) {

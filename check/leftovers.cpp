@@ -24,17 +24,17 @@ std::vector<std::string> Failed(const Journal& work) {
 }
 
 std::string WhyKept(DryRun& run, const std::string& path, bool folder,
-                    const std::vector<std::string>& failed) {
+                    const std::vector<std::string>& failed,
+                    const std::vector<std::string>& atRestart) {
     if (!folder && SamePath(path) == SamePath(run.report.uninstall.program)) {
         return "program";
     }
+    if (Contains(atRestart, path)) {
+        return "at-restart";
+    }
     if (folder) {
-        // The two folders the uninstall removes fail only while something is left in them.
-        const std::string same = SamePath(path);
-        return same == SamePath(run.install.InstallDir) ||
-                       same == SamePath(run.install.StartMenuDir)
-                   ? "not-empty"
-                   : "subfolder";
+        // The uninstall removes every folder the install made once it is empty.
+        return "not-empty";
     }
     if (Contains(failed, path)) {
         return "failed";
@@ -77,6 +77,10 @@ std::vector<Kept> Leftovers(DryRun& run) {
     }
 
     const std::vector<std::string> failed = Failed(run.uninstallWork);
+    std::vector<std::string> atRestart;
+    for (const std::string& recorded : run.uninstallWork.atRestart) {
+        atRestart.push_back(SamePath(recorded));
+    }
     std::vector<std::string> seen;
     std::vector<Kept> kept;
     for (const Made& item : made) {
@@ -86,7 +90,7 @@ std::vector<Kept> Leftovers(DryRun& run) {
             continue;
         }
         seen.push_back(SamePath(item.path));
-        kept.push_back({item.path, WhyKept(run, item.path, item.folder, failed)});
+        kept.push_back({item.path, WhyKept(run, item.path, item.folder, failed, atRestart)});
     }
     return kept;
 }

@@ -35,6 +35,7 @@ void Journal::ClearWork() {
     copies.clear();
     folders.clear();
     deletions.clear();
+    atRestart.clear();
     links.clear();
 }
 
@@ -56,6 +57,20 @@ bool RecordingSystem::CopyFileTo(std::string_view source, std::string_view targe
 bool RecordingSystem::DeleteOneFile(std::string_view path) {
     const bool ok = memory_.DeleteOneFile(path);
     journal.deletions.push_back({std::string(path), ok, false});
+    return ok;
+}
+
+platform::Deletion RecordingSystem::DeleteFileTellingWhy(std::string_view path) {
+    const platform::Deletion result = memory_.DeleteFileTellingWhy(path);
+    journal.deletions.push_back({std::string(path), result == platform::Deletion::Deleted, false});
+    return result;
+}
+
+bool RecordingSystem::DeleteAtRestart(std::string_view path) {
+    const bool ok = memory_.DeleteAtRestart(path);
+    if (ok) {
+        journal.atRestart.emplace_back(path);
+    }
     return ok;
 }
 

@@ -40,7 +40,8 @@ struct Journal {
     std::vector<ProfileRead> reads; // kept over both runs
     std::vector<Copy> copies;
     std::vector<Attempt> folders;
-    std::vector<Attempt> deletions; // files and folders, in the order asked
+    std::vector<Attempt> deletions;     // files and folders, in the order asked
+    std::vector<std::string> atRestart; // recorded for deletion at the next restart
     std::vector<LinkSave> links;
 
     // Forgets the work of one run; the values read stay.
@@ -64,6 +65,8 @@ public:
                                   std::string_view fallback, std::string_view file) override;
     bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) override;
     bool DeleteOneFile(std::string_view path) override;
+    platform::Deletion DeleteFileTellingWhy(std::string_view path) override;
+    bool DeleteAtRestart(std::string_view path) override;
     // Part of a copy, not work of its own: not in the journal.
     bool ClearReadOnly(std::string_view path) override { return memory_.ClearReadOnly(path); }
     bool CreateFolder(std::string_view path) override;
@@ -80,6 +83,9 @@ public:
     std::vector<std::string> Drives() override { return memory_.Drives(); }
     std::vector<std::string> Subfolders(std::string_view folder) override {
         return memory_.Subfolders(folder);
+    }
+    std::vector<std::string> FolderContents(std::string_view folder) override {
+        return memory_.FolderContents(folder);
     }
     std::unique_ptr<platform::ShellLink> CreateShellLink() override;
 

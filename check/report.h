@@ -36,10 +36,10 @@ struct ShortcutResult {
 
 struct Kept {
     std::string path;
-    // "program" (the running program), "failed" (its deletion failed), "not-empty"
-    // (the installation or start-menu folder), "subfolder" (never removed),
-    // "skipped" (listed, but kept by name), "unlisted" (the installed manifest does
-    // not name it)
+    // "program" (the running program, deleted at the next restart), "at-restart"
+    // (deleted at the next restart: a folder that holds nothing else), "failed" (its
+    // deletion failed), "not-empty" (a folder that still holds something), "skipped"
+    // (listed, but kept by name), "unlisted" (the installed manifest does not name it)
     std::string why;
 };
 
@@ -101,6 +101,7 @@ struct Report {
         std::vector<Box> boxes;
         std::vector<std::string> deleted;
         std::vector<std::string> failed;
+        std::vector<std::string> atRestart; // recorded for deletion at the next restart
         std::vector<Kept> kept;
         bool entryGone = false;
         bool folderGone = false;

@@ -84,7 +84,7 @@ std::string YesNo(bool value, std::string_view yes, std::string_view no) {
 
 std::string WhyText(std::string_view why) {
     if (why == "program") {
-        return "the running program";
+        return "the running program: deleted at the next restart";
     }
     if (why == "failed") {
         return "its deletion failed";
@@ -92,8 +92,8 @@ std::string WhyText(std::string_view why) {
     if (why == "not-empty") {
         return "not empty";
     }
-    if (why == "subfolder") {
-        return "a subfolder: never removed";
+    if (why == "at-restart") {
+        return "deleted at the next restart";
     }
     if (why == "skipped") {
         return "listed, but kept by its name";
@@ -152,6 +152,7 @@ void Uninstall(Text& text, const Report& report) {
     text.Boxes(uninstall.boxes);
     text.List("deleted", uninstall.deleted);
     text.List("could not delete", uninstall.failed);
+    text.List("deleted at the next restart", uninstall.atRestart);
     text.Line("kept:");
     if (uninstall.kept.empty()) {
         text.Line("none", 2);

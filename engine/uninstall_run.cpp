@@ -2,6 +2,7 @@
 
 #include "common/texts.h"
 #include "engine/uninstall_entry.h"
+#include "engine/uninstall_leftovers.h"
 
 #include <vector>
 
@@ -41,6 +42,7 @@ bool RunUninstall(State& state, Prompts& prompts) {
     const Listed listed = ReadLists(state);
 
     const std::string programPath = system.ProgramPath();
+    Leftovers leftovers(system);
     std::string manifestCopy;
     for (const FileEntry& entry : listed.files) {
         const std::string path = entry.folder + entry.name;
@@ -50,7 +52,7 @@ bool RunUninstall(State& state, Prompts& prompts) {
         if (IsKept(programPath, entry, path)) {
             continue;
         }
-        if (!system.DeleteOneFile(path)) {
+        if (!leftovers.DeleteListedFile(path)) {
             prompts.Inform(texts::Format(texts::kDeleteFailed, path));
         }
     }
@@ -65,11 +67,22 @@ bool RunUninstall(State& state, Prompts& prompts) {
     }
 
     // An empty path is a failed deletion, never a call with an empty name.
-    if (manifestCopy.empty() || !system.DeleteOneFile(manifestCopy)) {
+    if (manifestCopy.empty() || !leftovers.DeleteListedFile(manifestCopy)) {
         prompts.Inform(texts::Format(texts::kDeleteFailed, manifestCopy));
     }
 
-    if (state.InstallDir.empty() || !system.RemoveFolder(state.InstallDir)) {
+    // A program cannot delete itself; started by hand from the installation folder it
+    // would otherwise be left there for good.
+    if (LiesIn(programPath, state.InstallDir)) {
+        leftovers.DeleteAtRestart(programPath);
+    }
+    // The installation's own subfolders, so that they are not taken for user data.
+    for (const std::string& folder : SubfoldersNamed(listed.files, state.InstallDir)) {
+        if (system.FolderExists(folder)) {
+            leftovers.RemoveFolder(folder);
+        }
+    }
+    if (state.InstallDir.empty() || !leftovers.RemoveFolder(state.InstallDir)) {
         prompts.Inform(texts::Format(texts::kFolderKept, state.InstallDir));
     }
 

@@ -57,6 +57,14 @@ public:
     virtual void Save(std::string_view linkFile) = 0;
 };
 
+// What became of a file deletion.
+enum class Deletion {
+    Deleted,
+    Missing, // no such file
+    InUse,   // another program holds it open without sharing it, or runs from it
+    Refused, // read-only, or access denied
+};
+
 // A day of the local calendar.
 struct Date {
     int year = 0;
@@ -92,6 +100,12 @@ public:
                             bool failIfExists) = 0;
     // Fails on a read-only file, as on a missing one.
     virtual bool DeleteOneFile(std::string_view path) = 0;
+    // As DeleteOneFile, telling why a deletion failed.
+    virtual Deletion DeleteFileTellingWhy(std::string_view path) = 0;
+    // Records a file, or a folder that will be empty by then, for deletion at the next
+    // restart; later records are carried out after earlier ones. Needs administrator
+    // rights; true when recorded. A path that is gone by then is passed over.
+    virtual bool DeleteAtRestart(std::string_view path) = 0;
     // Takes the read-only attribute off an existing file (a copy keeps its source's);
     // true when the file is writable afterwards.
     virtual bool ClearReadOnly(std::string_view path) = 0;
@@ -110,6 +124,8 @@ public:
     // of a folder, in no particular order.
     virtual std::vector<std::string> Drives() = 0;
     virtual std::vector<std::string> Subfolders(std::string_view folder) = 0;
+    // The names of everything in a folder, files and subfolders, in no particular order.
+    virtual std::vector<std::string> FolderContents(std::string_view folder) = 0;
 
     // Today in the local time zone.
     virtual Date Today() = 0;

@@ -48,12 +48,17 @@ TEST(Findings, TheSamplePackageIsClean) {
     EXPECT_EQ(report.install.shortcuts[1].options, std::vector<std::string>{"desktop"});
     EXPECT_TRUE(report.install.shortcuts[1].written);
     EXPECT_EQ(report.install.entryPath, "C:\\Programme\\Zandorik\\");
-    // The uninstall keeps only itself and so its folder, which the batch file removes.
+    // The uninstall keeps only itself and so its folder, which the batch file removes
+    // and the next restart would; the farewell is the only box.
     EXPECT_TRUE(report.uninstall.entryGone);
     EXPECT_FALSE(report.uninstall.folderGone);
+    ASSERT_EQ(report.uninstall.boxes.size(), 1u);
+    EXPECT_EQ(report.uninstall.atRestart,
+              (std::vector<std::string>{"C:\\Programme\\Zandorik\\Install.exe",
+                                        "C:\\Programme\\Zandorik\\"}));
     ASSERT_EQ(report.uninstall.kept.size(), 2u);
     EXPECT_EQ(report.uninstall.kept[0].why, "program");
-    EXPECT_EQ(report.uninstall.kept[1].why, "not-empty");
+    EXPECT_EQ(report.uninstall.kept[1].why, "at-restart");
 }
 
 struct FindingCase {
@@ -90,13 +95,21 @@ TEST(Findings, EachFlawGivesItsFindingAndNoOther) {
          {"copy-failed"}},
         {"manifest not copied",
          [](Files& f) {
-             EditManifest(f,
-                          "c=Install.ini\r\nca={installdir}\r\nd=Install.exe\r\nda={installdir}\r\n"
-                          "e=Zandorik_Uninstall.bat\r\nea={windir}\r\n",
-                          "c=Install.exe\r\nca={installdir}\r\nd=Zandorik_Uninstall.bat\r\n"
-                          "da={windir}\r\n");
+             EditManifest(f, "a=Install.ini\r\naa={installdir}\r\n", "a=Lizenz.txt\r\naa=\r\n");
          },
          {"manifest-not-copied"}},
+        {"manifest copied last",
+         [](Files& f) {
+             EditManifest(f, "a=Install.ini\r\naa={installdir}\r\n", "a=Lizenz.txt\r\naa=\r\n");
+             AddFiles(f, "f=Install.ini\r\nfa={installdir}\r\n");
+         },
+         {"manifest-not-first"}},
+        {"manifest first, but to another folder",
+         [](Files& f) {
+             EditManifest(f, "aa={installdir}", "aa={windir}");
+             AddFiles(f, "f=Install.ini\r\nfa={installdir}\r\n");
+         },
+         {"manifest-not-first", "left-behind"}}, // the other copy has a kept name
         {"no uninstall batch file",
          [](Files& f) { EditManifest(f, "e=Zandorik_Uninstall.bat\r\nea={windir}\r\n", ""); },
          {"no-uninstall-batch"}},
@@ -144,10 +157,10 @@ TEST(Findings, EachFlawGivesItsFindingAndNoOther) {
          [](Files& f) { f["Lizenz.txt"] = std::string("Lizenz\0vertrag\r\n", 16); },
          {"licence-too-large"}},
         {"no licence", [](Files& f) { f.erase("Lizenz.txt"); }, {"licence-missing"}},
-        {"subfolder left behind",
+        {"file kept by its name in a subfolder",
          [](Files& f) {
-             AddFiles(f, "f=Daten.txt\r\nfa=Daten\\\r\n");
-             f["Daten.txt"] = "data";
+             AddFiles(f, "f=AUninstall.bat\r\nfa=Daten\\\r\n");
+             f["AUninstall.bat"] = "rem";
          },
          {"left-behind"}},
         {"file kept by its name",
@@ -194,6 +207,14 @@ TEST(Findings, NameTheKeyTheyConcern) {
     ASSERT_EQ(gapReport.findings.size(), 1u);
     EXPECT_EQ(gapReport.findings[0].key, "h");
     EXPECT_EQ(gapReport.findings[0].section, "Installationsdateien");
+
+    Files last = SamplePackage();
+    EditManifest(last, "a=Install.ini\r\naa={installdir}\r\n", "a=Lizenz.txt\r\naa=\r\n");
+    AddFiles(last, "f=Install.ini\r\nfa={installdir}\r\n");
+    const Report lastReport = Check(last);
+    ASSERT_EQ(lastReport.findings.size(), 1u);
+    EXPECT_EQ(lastReport.findings[0].key, "f");
+    EXPECT_EQ(lastReport.findings[0].advice, "list Install.ini first");
 }
 
 } // namespace

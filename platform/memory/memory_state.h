@@ -21,7 +21,8 @@ struct FileNode {
     std::string name; // as created
     bool folder = false;
     std::string content;
-    bool readOnly = false;                                                 // files only
+    bool readOnly = false; // files only
+    bool heldOpen = false; // by another program, without sharing: files only
     std::map<std::string, std::unique_ptr<FileNode>, FoldedLess> children; // by folded name
 };
 
@@ -50,8 +51,10 @@ struct MemoryState {
     std::set<RegistryRoot> refusedRoots;
 
     bool failShellLinkCreation = false;
-    std::set<std::string> failingCopyTargets; // folded path texts
-    std::set<std::string> failingDeletions;   // folded path texts
+    std::set<std::string> failingCopyTargets;  // folded path texts
+    std::set<std::string> failingDeletions;    // folded path texts
+    std::vector<std::string> restartDeletions; // in the order recorded, as given
+    bool refuseRestartDeletions = false;
 
     std::optional<MemoryPath> Resolve(std::string_view text) const;
     // The node at `path`, or null.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace installer::platform::memory {
 
@@ -297,11 +298,11 @@ bool MemorySystem::CopyFileTo(std::string_view source, std::string_view target, 
     }
     const FileNode* original = state_->Find(*from);
     FileNode* folder = state_->Find(to->Parent());
-    if (!original || original->folder || !folder || !folder->folder) {
+    if (!original || original->folder || original->heldOpen || !folder || !folder->folder) {
         return false;
     }
     auto& node = folder->children[FoldCase(to->names.back())];
-    if (node && (node->folder || failIfExists)) {
+    if (node && (node->folder || node->heldOpen || failIfExists)) {
         return false;
     }
     if (node.get() == original) {
@@ -319,16 +320,80 @@ bool MemorySystem::CopyFileTo(std::string_view source, std::string_view target, 
 }
 
 bool MemorySystem::DeleteOneFile(std::string_view path) {
+    return DeleteFileTellingWhy(path) == Deletion::Deleted;
+}
+
+Deletion MemorySystem::DeleteFileTellingWhy(std::string_view path) {
     const auto file = state_->Resolve(path);
-    if (!file || file->IsRoot() || file->trailingSeparator ||
-        state_->failingDeletions.contains(FoldedText(*file))) {
-        return false;
+    if (!file || file->IsRoot() || file->trailingSeparator) {
+        return Deletion::Missing;
+    }
+    if (state_->failingDeletions.contains(FoldedText(*file))) {
+        return Deletion::Refused;
     }
     FileNode* node = state_->Find(*file);
-    if (!node || node->folder || node->readOnly) {
+    if (!node) {
+        return Deletion::Missing;
+    }
+    if (node->heldOpen) {
+        return Deletion::InUse;
+    }
+    if (node->folder || node->readOnly) {
+        return Deletion::Refused;
+    }
+    state_->Find(file->Parent())->children.erase(FoldCase(file->names.back()));
+    return Deletion::Deleted;
+}
+
+// Windows records the path without looking at it: whether anything is there is
+// settled at the restart.
+bool MemorySystem::DeleteAtRestart(std::string_view path) {
+    if (state_->refuseRestartDeletions || !state_->Resolve(path)) {
         return false;
     }
-    return state_->Find(file->Parent())->children.erase(FoldCase(file->names.back())) > 0;
+    state_->restartDeletions.emplace_back(path);
+    return true;
+}
+
+void MemorySystem::RefuseRestartDeletions(bool refuse) {
+    state_->refuseRestartDeletions = refuse;
+}
+
+void MemorySystem::HoldOpen(std::string_view path, bool held) {
+    const auto file = state_->Resolve(path);
+    FileNode* node = file ? state_->Find(*file) : nullptr;
+    if (node && !node->folder) {
+        node->heldOpen = held;
+    }
+}
+
+std::vector<std::string> MemorySystem::RestartDeletions() const {
+    return state_->restartDeletions;
+}
+
+namespace {
+
+void ReleaseAll(FileNode& node) {
+    node.heldOpen = false;
+    for (auto& [key, child] : node.children) {
+        ReleaseAll(*child);
+    }
+}
+
+} // namespace
+
+void MemorySystem::Restart() {
+    for (auto& [letter, root] : state_->drives) {
+        ReleaseAll(root);
+    }
+    const std::vector<std::string> recorded = std::exchange(state_->restartDeletions, {});
+    for (const std::string& path : recorded) {
+        if (FolderExists(path)) {
+            RemoveFolder(path);
+        } else {
+            DeleteOneFile(path);
+        }
+    }
 }
 
 bool MemorySystem::ClearReadOnly(std::string_view path) {
@@ -394,7 +459,7 @@ Date MemorySystem::Today() {
 
 std::optional<std::string> MemorySystem::ReadWholeFile(std::string_view path) {
     const FileNode* file = state_->FindFile(path);
-    if (!file) {
+    if (!file || file->heldOpen) {
         return std::nullopt;
     }
     return file->content;
@@ -423,6 +488,18 @@ std::vector<std::string> MemorySystem::Subfolders(std::string_view folder) {
             if (child->folder) {
                 names.push_back(child->name);
             }
+        }
+    }
+    return names;
+}
+
+std::vector<std::string> MemorySystem::FolderContents(std::string_view folder) {
+    std::vector<std::string> names;
+    const auto path = state_->Resolve(folder);
+    const FileNode* node = path ? state_->Find(*path) : nullptr;
+    if (node && node->folder) {
+        for (const auto& [key, child] : node->children) {
+            names.push_back(child->name);
         }
     }
     return names;

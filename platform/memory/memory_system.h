@@ -63,6 +63,14 @@ public:
     // The read-only attribute of an existing file.
     void SetReadOnly(std::string_view path, bool readOnly = true);
     bool IsReadOnly(std::string_view path) const;
+    // As when another program has the file open without sharing it: it can be neither
+    // read, written nor deleted until released or the machine restarts.
+    void HoldOpen(std::string_view path, bool held = true);
+    // What DeleteAtRestart recorded, in order, as given.
+    std::vector<std::string> RestartDeletions() const;
+    // Releases every file held open, then carries out the recorded deletions in order:
+    // files that are there and writable, folders that are there and empty.
+    void Restart();
     // The name of the last path component as it was created (case kept).
     std::optional<std::string> StoredName(std::string_view path) const;
 
@@ -83,6 +91,8 @@ public:
     void FailCopyTo(std::string_view target);
     // Deleting the file, or removing the folder, at `path` fails (as when it is in use).
     void FailDeleteOf(std::string_view path);
+    // As without administrator rights: nothing can be recorded for the next restart.
+    void RefuseRestartDeletions(bool refuse = true);
 
     // --- System ------------------------------------------------------------------
     std::string WindowsFolder() override;
@@ -94,6 +104,8 @@ public:
                                   std::string_view fallback, std::string_view file) override;
     bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) override;
     bool DeleteOneFile(std::string_view path) override;
+    Deletion DeleteFileTellingWhy(std::string_view path) override;
+    bool DeleteAtRestart(std::string_view path) override;
     bool ClearReadOnly(std::string_view path) override;
     bool CreateFolder(std::string_view path) override;
     bool RemoveFolder(std::string_view path) override;
@@ -103,6 +115,7 @@ public:
     bool FolderExists(std::string_view path) override;
     std::vector<std::string> Drives() override;
     std::vector<std::string> Subfolders(std::string_view folder) override;
+    std::vector<std::string> FolderContents(std::string_view folder) override;
     Date Today() override;
     std::unique_ptr<ShellLink> CreateShellLink() override;
 

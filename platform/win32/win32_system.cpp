@@ -120,6 +120,51 @@ bool Win32System::DeleteOneFile(std::string_view path) {
     return DeleteFileA(std::string(path).c_str()) != 0;
 }
 
+namespace {
+
+// Windows refuses to delete a running program's file (or a loaded DLL) as "access
+// denied", as it refuses a read-only one; opening it for writing tells them apart: a
+// file in use gives a sharing violation. Nothing is written.
+Deletion WhyAccessWasDenied(const std::string& file) {
+    const DWORD attributes = GetFileAttributesA(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+        return Deletion::Refused;
+    }
+    const HANDLE opened = CreateFileA(file.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD error = GetLastError();
+    const UniqueFile probe(opened);
+    return !probe && error == ERROR_SHARING_VIOLATION ? Deletion::InUse : Deletion::Refused;
+}
+
+} // namespace
+
+Deletion Win32System::DeleteFileTellingWhy(std::string_view path) {
+    const std::string file(path);
+    if (DeleteFileA(file.c_str())) {
+        return Deletion::Deleted;
+    }
+    switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+        return Deletion::Missing;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return Deletion::InUse;
+    case ERROR_ACCESS_DENIED:
+        return WhyAccessWasDenied(file);
+    default:
+        return Deletion::Refused;
+    }
+}
+
+bool Win32System::DeleteAtRestart(std::string_view path) {
+    return MoveFileExA(std::string(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
+}
+
 bool Win32System::ClearReadOnly(std::string_view path) {
     const std::string file(path);
     const DWORD attributes = GetFileAttributesA(file.c_str());
@@ -196,8 +241,10 @@ std::vector<std::string> Win32System::Drives() {
     return roots;
 }
 
-std::vector<std::string> Win32System::Subfolders(std::string_view folder) {
-    std::vector<std::string> names;
+namespace {
+
+// Every entry of `folder` but "." and "..", with its attributes.
+template <typename Take> void ForEachFolderEntry(std::string_view folder, Take take) {
     std::string pattern(folder);
     if (pattern.empty() || (pattern.back() != '\\' && pattern.back() != '/')) {
         pattern += '\\';
@@ -206,14 +253,31 @@ std::vector<std::string> Win32System::Subfolders(std::string_view folder) {
     WIN32_FIND_DATAA entry;
     UniqueFind find(FindFirstFileA(pattern.c_str(), &entry));
     if (!find) {
-        return names;
+        return;
     }
     do {
         const std::string_view name = entry.cFileName;
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != "..") {
-            names.emplace_back(name);
+        if (name != "." && name != "..") {
+            take(name, (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
         }
     } while (FindNextFileA(find.get(), &entry));
+}
+
+} // namespace
+
+std::vector<std::string> Win32System::Subfolders(std::string_view folder) {
+    std::vector<std::string> names;
+    ForEachFolderEntry(folder, [&](std::string_view name, bool isFolder) {
+        if (isFolder) {
+            names.emplace_back(name);
+        }
+    });
+    return names;
+}
+
+std::vector<std::string> Win32System::FolderContents(std::string_view folder) {
+    std::vector<std::string> names;
+    ForEachFolderEntry(folder, [&](std::string_view name, bool) { names.emplace_back(name); });
     return names;
 }
 

@@ -27,6 +27,8 @@ public:
                                   std::string_view fallback, std::string_view file) override;
     bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) override;
     bool DeleteOneFile(std::string_view path) override;
+    Deletion DeleteFileTellingWhy(std::string_view path) override;
+    bool DeleteAtRestart(std::string_view path) override;
     bool ClearReadOnly(std::string_view path) override;
     bool CreateFolder(std::string_view path) override;
     bool RemoveFolder(std::string_view path) override;
@@ -36,6 +38,7 @@ public:
     bool FolderExists(std::string_view path) override;
     std::vector<std::string> Drives() override;
     std::vector<std::string> Subfolders(std::string_view folder) override;
+    std::vector<std::string> FolderContents(std::string_view folder) override;
     Date Today() override;
     std::unique_ptr<ShellLink> CreateShellLink() override;
 

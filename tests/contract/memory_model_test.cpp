@@ -45,6 +45,31 @@ TEST(MemoryModel, ACopyOverAnExistingFileKeepsItsName) {
     EXPECT_FALSE(system.CopyFileTo("C:\\a.txt", "C:\\A.TXT", false));
 }
 
+// Under Wine a restart is proven end to end; here it is the model's own.
+TEST(MemoryModel, ARestartReleasesHeldFilesThenCarriesOutTheRecordsInOrder) {
+    MemorySystem system;
+    system.PutFile("C:\\Z\\Unter\\offen.txt", "x");
+    system.PutFile("C:\\Z\\geschuetzt.txt", "x");
+    system.PutFile("C:\\Andere\\bleibt.txt", "x");
+    system.SetReadOnly("C:\\Z\\geschuetzt.txt");
+    system.HoldOpen("C:\\Z\\Unter\\offen.txt");
+    for (const char* path : {"C:\\Z\\Unter\\", "C:\\Z\\Unter\\offen.txt", "C:\\Fehlt.txt",
+                             "C:\\Z\\Unter", "C:\\Z\\geschuetzt.txt", "C:\\Andere"}) {
+        EXPECT_TRUE(system.DeleteAtRestart(path)) << path;
+    }
+    system.Restart();
+    // The folder's first record came before its file's and found it full; read-only
+    // files stay, as do folders still holding something.
+    EXPECT_FALSE(system.FolderExists("C:\\Z\\Unter"));
+    EXPECT_TRUE(system.FileExists("C:\\Z\\geschuetzt.txt"));
+    EXPECT_TRUE(system.FileExists("C:\\Andere\\bleibt.txt"));
+    EXPECT_TRUE(system.RestartDeletions().empty());
+
+    system.RefuseRestartDeletions();
+    EXPECT_FALSE(system.DeleteAtRestart("C:\\Z\\geschuetzt.txt"));
+    EXPECT_TRUE(system.RestartDeletions().empty());
+}
+
 TEST(MemoryModel, RefusedRegistryAccessOpensNothing) {
     MemorySystem system;
     system.SetRegistryValue(RegistryRoot::LocalMachine, "Software\\Zandorik", "Pfad", "C:\\Z\\");

@@ -482,6 +482,76 @@ TEST_F(PlatformContract, DeleteFileNeedsAnExistingFile) {
     EXPECT_TRUE(world->StoredName(InScratch("Ordner")));
 }
 
+TEST_F(PlatformContract, AFailedDeletionSaysWhy) {
+    using platform::Deletion;
+    world->PutFile(InScratch("Weg.txt"), "x");
+    world->PutFile(InScratch("Offen.txt"), "x");
+    world->PutFile(InScratch("Geschuetzt.txt"), "x");
+    world->PutFolder(InScratch("Ordner"));
+    world->SetReadOnly(InScratch("Geschuetzt.txt"));
+    const auto held = world->HoldOpen(InScratch("Offen.txt"));
+    const struct {
+        const char* path;
+        Deletion result;
+    } cases[] = {
+        {"weg.TXT", Deletion::Deleted},        {"Weg.txt", Deletion::Missing},
+        {"Fehlt\\x.txt", Deletion::Missing},   {"Offen.txt", Deletion::InUse},
+        {"Geschuetzt.txt", Deletion::Refused}, {"Ordner", Deletion::Refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(system.DeleteFileTellingWhy(InScratch(c.path)), c.result);
+    }
+    // Windows calls this one "access denied", as it does a read-only file.
+    const std::string running = world->RunningProgramFile();
+    EXPECT_EQ(system.DeleteFileTellingWhy(running), Deletion::InUse);
+    EXPECT_TRUE(world->StoredName(running));
+    EXPECT_EQ(world->FileContent(InScratch("Geschuetzt.txt")), "x");
+    EXPECT_TRUE(world->StoredName(InScratch("Offen.txt")));
+}
+
+TEST_F(PlatformContract, AFileHeldOpenCanBeNeitherReadReplacedNorDeletedUntilReleased) {
+    const std::string file = InScratch("Offen.txt");
+    world->PutFile(file, "alt");
+    world->PutFile(InScratch("Neu.txt"), "neu");
+    {
+        const auto held = world->HoldOpen(file);
+        EXPECT_FALSE(system.ReadWholeFile(file));
+        EXPECT_FALSE(system.CopyFileTo(InScratch("Neu.txt"), file, false));
+        EXPECT_FALSE(system.CopyFileTo(file, InScratch("Kopie.txt"), false));
+        EXPECT_FALSE(system.DeleteOneFile(file));
+        EXPECT_TRUE(system.FileExists(file));
+    }
+    EXPECT_EQ(system.ReadWholeFile(file), "alt");
+    EXPECT_TRUE(system.DeleteOneFile(file));
+}
+
+TEST_F(PlatformContract, RestartDeletionsAreRecordedInOrderAsGivenWhateverIsThere) {
+    // The only test that records any: the records of the shared prefix are read whole.
+    world->PutFile(InScratch("Ordner\\Offen.txt"), "x");
+    const auto held = world->HoldOpen(InScratch("Ordner\\Offen.txt"));
+    const std::vector<std::string> paths = {InScratch("Ordner\\Offen.txt"), InScratch("Fehlt.txt"),
+                                            InScratch("Ordner\\")};
+    for (const std::string& path : paths) {
+        EXPECT_TRUE(system.DeleteAtRestart(path)) << path;
+    }
+    EXPECT_EQ(world->RestartDeletions(), paths);
+    EXPECT_TRUE(world->StoredName(InScratch("Ordner\\Offen.txt")));
+}
+
+TEST_F(PlatformContract, FolderContentsNameFilesAndFoldersAsStored) {
+    world->PutFile(InScratch("Inhalt\\Datei.TXT"), "x");
+    world->PutFile(InScratch("Inhalt\\\xC4rger.txt"), "x");
+    world->PutFolder(InScratch("Inhalt\\Unter"));
+    world->PutFile(InScratch("Inhalt\\Unter\\tief.txt"), "x");
+    EXPECT_THAT(system.FolderContents(InScratch("Inhalt")),
+                UnorderedElementsAre("Datei.TXT", "\xC4rger.txt", "Unter"));
+    EXPECT_THAT(system.FolderContents(InScratch("inhalt\\")),
+                UnorderedElementsAre("Datei.TXT", "\xC4rger.txt", "Unter"));
+    EXPECT_TRUE(system.FolderContents(InScratch("Fehlt")).empty());
+    EXPECT_TRUE(system.FolderContents(InScratch("Inhalt\\Datei.TXT")).empty());
+}
+
 TEST_F(PlatformContract, ExistsChecksTellFilesFromFolders) {
     world->PutFile(InScratch("Ordner\\Datei.txt"), "x");
     world->PutFile(InScratch("\xC4rger.txt"), "x");

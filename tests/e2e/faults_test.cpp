@@ -270,10 +270,9 @@ TEST_F(Faults, UnusualInstallationPathsKeepTheirExactBytes) {
                   "ro");
         EXPECT_EQ(world->StoredName(target + "d\xF6kumente"), "d\xF6kumente");
 
-        // The uninstall reads the same bytes back from the entry; the subfolder a file
-        // entry created keeps the folder.
+        // The uninstall reads the same bytes back from the entry, and finds the
+        // subfolder a file entry created by them too: it goes, and with it the folder.
         program = package->Start({"-uninstall"});
-        EXPECT_EQ(AnswerBox(), expected::FolderKept(target));
         EXPECT_EQ(AnswerBox(), expected::kUninstallFarewell);
         EXPECT_EQ(program->WaitExit(), 0u);
         EXPECT_FALSE(world->RegistryKeyExists(Root::LocalMachine, expected::kEntryKey));
@@ -281,6 +280,7 @@ TEST_F(Faults, UnusualInstallationPathsKeepTheirExactBytes) {
         EXPECT_FALSE(world->FileContent(target + "d\xF6kumente\\B\xFC"
                                                  "ro.txt"));
         EXPECT_FALSE(world->FileContent(target + "Install.ini"));
+        EXPECT_FALSE(world->StoredName(path));
     }
 }
 

@@ -24,6 +24,14 @@ public:
         changes.push_back("file " + std::string(path));
         return ForwardingSystem::DeleteOneFile(path);
     }
+    platform::Deletion DeleteFileTellingWhy(std::string_view path) override {
+        changes.push_back("file " + std::string(path));
+        return ForwardingSystem::DeleteFileTellingWhy(path);
+    }
+    bool DeleteAtRestart(std::string_view path) override {
+        changes.push_back("at restart " + std::string(path));
+        return ForwardingSystem::DeleteAtRestart(path);
+    }
     bool RemoveFolder(std::string_view path) override {
         changes.push_back("folder " + std::string(path));
         return ForwardingSystem::RemoveFolder(path);

@@ -22,7 +22,7 @@ protected:
         os.PutFolder("C:\\Users\\Ann\\Start Menu\\Programs");
         os.PutFolder("C:\\Programme");
         for (const char* name : {"Tool.exe", "Install.exe", "Liesmich.txt", "AUninstall.bat",
-                                 "Zandorik_Uninstall.bat"}) {
+                                 "Zandorik_Uninstall.bat", "Hilfe.txt", "Bild.txt"}) {
             os.PutFile(std::string("C:\\Setup\\") + name, name);
         }
     }
@@ -32,6 +32,8 @@ protected:
         os.PutFile("C:\\Setup\\Install.ini", std::string("[Installationsdateien]\r\n") +
                                                  std::string(files) + "[ShortCuts]\r\n" +
                                                  std::string(shortcuts));
+        os.SetFirstArgument("");
+        os.SetProgramPath("C:\\Setup\\Install.exe");
         ScriptedPrompts installing;
         engine::State fresh(os);
         engine::StartUp(fresh);
@@ -132,12 +134,11 @@ TEST_F(UninstallRunTest, TheEntryGoesBeforeAnythingElse) {
     EXPECT_FALSE(os.FolderExists(kTarget));
 }
 
-TEST_F(UninstallRunTest, ProgramInTheInstallationFolderKeepsItselfAndTheFolder) {
-    Install("a=Install.exe\r\nb=Tool.exe\r\nc=Install.ini\r\nd=AUninstall.bat\r\n");
-    Uninstall(std::string(kTarget) + "Install.exe");
+TEST_F(UninstallRunTest, AUninstallBatKeepsItselfAndTheFolder) {
+    Install("a=Tool.exe\r\nb=Install.ini\r\nc=AUninstall.bat\r\n");
+    Uninstall();
     EXPECT_EQ(prompts.Boxes(),
               (std::vector<Box>{Info(FolderKept(kTarget)), Info(kUninstallFarewell)}));
-    EXPECT_TRUE(os.FileExists(std::string(kTarget) + "Install.exe"));
     EXPECT_TRUE(os.FileExists(std::string(kTarget) + "AUninstall.bat"));
     EXPECT_FALSE(os.FileExists(std::string(kTarget) + "Tool.exe"));
     EXPECT_FALSE(os.FileExists(std::string(kTarget) + "Install.ini"));
@@ -207,8 +208,48 @@ TEST_F(UninstallRunTest, AFileTheUserMadeReadOnlySinceStaysWithItsBox) {
     EXPECT_TRUE(os.FileExists(std::string(kTarget) + "Liesmich.txt"));
 }
 
-TEST_F(UninstallRunTest, LeavesUserFilesAndSubfoldersAlone) {
-    Install("a=Tool.exe\r\nb=Liesmich.txt\r\nba=Docs\\\r\nc=Install.ini\r\n");
+TEST_F(UninstallRunTest, RemovesItsOwnSubfoldersDeepestFirstAndLeavesUserFilesAlone) {
+    Install("a=Tool.exe\r\nb=Liesmich.txt\r\nba=Docs\\\r\nc=Bild.txt\r\nca=Docs\\Bilder\\\r\n"
+            "d=Install.ini\r\n");
+    ASSERT_TRUE(os.FileExists(std::string(kTarget) + "docs\\bilder\\Bild.txt"));
+
+    Uninstall();
+
+    EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kUninstallFarewell)});
+    EXPECT_FALSE(os.FolderExists(kTarget));
+
+    // Something of the user's keeps the folder it lies in, and the folders above.
+    prompts.Clear();
+    Install("a=Tool.exe\r\nb=Liesmich.txt\r\nba=Docs\\\r\nc=Bild.txt\r\nca=Docs\\Bilder\\\r\n"
+            "d=Install.ini\r\n");
+    os.PutFile(std::string(kTarget) + "docs\\Notiz.txt", "mine");
+
+    Uninstall();
+
+    EXPECT_EQ(prompts.Boxes(),
+              (std::vector<Box>{Info(FolderKept(kTarget)), Info(kUninstallFarewell)}));
+    EXPECT_EQ(os.FileContent(std::string(kTarget) + "docs\\Notiz.txt"), "mine");
+    EXPECT_FALSE(os.FolderExists(std::string(kTarget) + "docs\\bilder"));
+    EXPECT_FALSE(os.FileExists(std::string(kTarget) + "docs\\Liesmich.txt"));
+    EXPECT_TRUE(os.RestartDeletions().empty());
+}
+
+TEST_F(UninstallRunTest, ATokenThatClimbsOutNamesNoFolderOfTheInstallation) {
+    // "..\Andere\" puts the file beside the installation, into a folder the user had.
+    os.PutFolder("C:\\Programme\\Andere");
+    Install("a=Install.ini\r\nb=Tool.exe\r\nba=..\\Andere\\\r\n");
+    ASSERT_TRUE(os.FileExists("C:\\Programme\\Andere\\Tool.exe"));
+
+    Uninstall();
+
+    EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kUninstallFarewell)});
+    EXPECT_FALSE(os.FolderExists(kTarget));
+    EXPECT_FALSE(os.FileExists("C:\\Programme\\Andere\\Tool.exe"));
+    EXPECT_TRUE(os.FolderExists("C:\\Programme\\Andere"));
+}
+
+TEST_F(UninstallRunTest, AUserFileKeepsTheFolderWithItsBox) {
+    Install("a=Tool.exe\r\nb=Install.ini\r\n");
     os.PutFile(std::string(kTarget) + "Spielstand.sav", "mine");
 
     Uninstall();
@@ -216,8 +257,121 @@ TEST_F(UninstallRunTest, LeavesUserFilesAndSubfoldersAlone) {
     EXPECT_EQ(prompts.Boxes(),
               (std::vector<Box>{Info(FolderKept(kTarget)), Info(kUninstallFarewell)}));
     EXPECT_EQ(os.FileContent(std::string(kTarget) + "Spielstand.sav"), "mine");
-    EXPECT_TRUE(os.FolderExists(std::string(kTarget) + "docs"));
-    EXPECT_FALSE(os.FileExists(std::string(kTarget) + "docs\\Liesmich.txt"));
+    EXPECT_FALSE(os.FileExists(std::string(kTarget) + "Tool.exe"));
+    EXPECT_TRUE(os.RestartDeletions().empty());
+}
+
+TEST_F(UninstallRunTest, AFileInUseGoesAtTheNextRestartWithTheFoldersItKeeps) {
+    Install("a=Tool.exe\r\nb=Hilfe.txt\r\nba=docs\\\r\nc=Liesmich.txt\r\nd=Install.ini\r\n");
+    const std::string tool = std::string(kTarget) + "Tool.exe";
+    const std::string help = std::string(kTarget) + "docs\\Hilfe.txt";
+    os.HoldOpen(tool);
+    os.HoldOpen(help);
+
+    Uninstall();
+
+    // Not deleted now, as the boxes say; but nothing is blamed on the user.
+    EXPECT_EQ(prompts.Boxes(), (std::vector<Box>{Info(NotDeleted(tool)), Info(NotDeleted(help)),
+                                                 Info(kUninstallFarewell)}));
+    EXPECT_TRUE(os.FileExists(tool));
+    EXPECT_FALSE(os.FileExists(std::string(kTarget) + "Liesmich.txt"));
+    // Files before the folders that hold them, the deepest folder first.
+    EXPECT_EQ(os.RestartDeletions(),
+              (std::vector<std::string>{tool, help, std::string(kTarget) + "docs\\",
+                                        std::string(kTarget)}));
+
+    os.Restart();
+
+    EXPECT_FALSE(os.FolderExists(kTarget));
+    EXPECT_TRUE(os.FolderExists("C:\\Programme"));
+}
+
+TEST_F(UninstallRunTest, WhatTheRestartCannotTakeKeepsTheFolderAndItsBox) {
+    const std::string tool = std::string(kTarget) + "Tool.exe";
+    const std::string readme = std::string(kTarget) + "Liesmich.txt";
+    const struct {
+        const char* name;
+        bool readOnlyReadme;
+        bool refused; // as without administrator rights
+        std::vector<std::string> recorded;
+    } cases[] = {
+        // Read-only is the user's doing: that file is neither deleted nor recorded.
+        {"a read-only file beside it", true, false, {tool}},
+        {"nothing can be recorded", false, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Install(kPackage);
+        os.HoldOpen(tool);
+        if (c.readOnlyReadme) {
+            os.SetReadOnly(readme);
+        }
+        os.RefuseRestartDeletions(c.refused);
+        prompts.Clear();
+
+        Uninstall();
+
+        std::vector<Box> boxes{Info(NotDeleted(tool))};
+        if (c.readOnlyReadme) {
+            boxes.push_back(Info(NotDeleted(readme)));
+        }
+        boxes.push_back(Info(FolderKept(kTarget)));
+        boxes.push_back(Info(kUninstallFarewell));
+        EXPECT_EQ(prompts.Boxes(), boxes);
+        EXPECT_EQ(os.RestartDeletions(), c.recorded);
+
+        os.Restart();
+        EXPECT_TRUE(os.FolderExists(kTarget));
+        EXPECT_EQ(os.FileExists(readme), c.readOnlyReadme);
+        EXPECT_EQ(os.FileExists(tool), c.refused);
+        if (c.readOnlyReadme) {
+            os.SetReadOnly(readme, false);
+        }
+        os.RefuseRestartDeletions(false);
+        os.HoldOpen(tool, false);
+        os.DeleteOneFile(tool);
+        os.DeleteOneFile(readme);
+    }
+}
+
+TEST_F(UninstallRunTest, TheRunningProgramInTheInstallationFolderGoesAtTheNextRestart) {
+    const std::string program = std::string(kTarget) + "Install.exe";
+    const struct {
+        const char* name;
+        const char* files;
+        bool userFile;
+        std::vector<Box> boxes;
+        std::vector<std::string> recorded;
+    } cases[] = {
+        // As the batch file starts it: the farewell alone.
+        {"listed", "a=Install.exe\r\nb=Tool.exe\r\nc=Install.ini\r\n", false,
+         std::vector<Box>{Info(kUninstallFarewell)}, std::vector<std::string>{program, kTarget}},
+        {"not listed", "a=Tool.exe\r\nb=Install.ini\r\n", false,
+         std::vector<Box>{Info(kUninstallFarewell)}, std::vector<std::string>{program, kTarget}},
+        {"beside a user's file", "a=Install.exe\r\nb=Install.ini\r\n", true,
+         std::vector<Box>{Info(FolderKept(kTarget)), Info(kUninstallFarewell)},
+         std::vector<std::string>{program}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Install(c.files);
+        os.PutFile(program, "running");
+        if (c.userFile) {
+            os.PutFile(std::string(kTarget) + "Spielstand.sav", "mine");
+        }
+        prompts.Clear();
+
+        Uninstall(program);
+
+        EXPECT_EQ(prompts.Boxes(), c.boxes);
+        EXPECT_TRUE(os.FileExists(program));
+        EXPECT_EQ(os.RestartDeletions(), c.recorded);
+        os.Restart();
+        EXPECT_FALSE(os.FileExists(program));
+        EXPECT_EQ(os.FolderExists(kTarget), c.userFile);
+        os.DeleteOneFile(std::string(kTarget) + "Spielstand.sav");
+        os.RemoveFolder(kTarget);
+    }
 }
 
 TEST_F(UninstallRunTest, ManifestThatDoesNotListItself) {

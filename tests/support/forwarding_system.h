@@ -31,6 +31,10 @@ public:
         return real_.CopyFileTo(source, target, failIfExists);
     }
     bool DeleteOneFile(std::string_view path) override { return real_.DeleteOneFile(path); }
+    platform::Deletion DeleteFileTellingWhy(std::string_view path) override {
+        return real_.DeleteFileTellingWhy(path);
+    }
+    bool DeleteAtRestart(std::string_view path) override { return real_.DeleteAtRestart(path); }
     bool CreateFolder(std::string_view path) override { return real_.CreateFolder(path); }
     bool RemoveFolder(std::string_view path) override { return real_.RemoveFolder(path); }
     bool FileExists(std::string_view path) override { return real_.FileExists(path); }
@@ -45,6 +49,9 @@ public:
     std::vector<std::string> Drives() override { return real_.Drives(); }
     std::vector<std::string> Subfolders(std::string_view folder) override {
         return real_.Subfolders(folder);
+    }
+    std::vector<std::string> FolderContents(std::string_view folder) override {
+        return real_.FolderContents(folder);
     }
     std::unique_ptr<platform::ShellLink> CreateShellLink() override {
         return real_.CreateShellLink();

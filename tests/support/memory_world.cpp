@@ -2,7 +2,10 @@
 // set-up and inspection accessors.
 
 #include "platform/memory/memory_system.h"
+#include "platform/memory/text_case.h"
 #include "tests/support/world.h"
+
+#include <stdexcept>
 
 namespace installer::testing {
 
@@ -40,6 +43,31 @@ public:
     }
     void SetReadOnly(std::string_view path) override { system_.SetReadOnly(path); }
     bool IsReadOnly(std::string_view path) override { return system_.IsReadOnly(path); }
+    std::unique_ptr<HeldFile> HoldOpen(std::string_view path) override {
+        if (!system_.FileContent(path)) {
+            throw std::runtime_error("cannot hold " + std::string(path) + " open");
+        }
+        return std::make_unique<Held>(system_, path);
+    }
+    // The model has no processes: a running program's file is one held open.
+    std::string RunningProgramFile() override {
+        const std::string file = scratch_ + "Laufend\\Programm.exe";
+        if (!running_) {
+            system_.PutFile(file, "MZ");
+            running_ = std::make_unique<Held>(system_, file);
+        }
+        return file;
+    }
+    std::vector<std::string> RestartDeletions() override {
+        std::vector<std::string> inScratch;
+        for (const std::string& path : system_.RestartDeletions()) {
+            if (platform::memory::FoldCase(path).starts_with(
+                    platform::memory::FoldCase(scratch_))) {
+                inScratch.push_back(path);
+            }
+        }
+        return inScratch;
+    }
     std::optional<std::string> StoredName(std::string_view path) override {
         return system_.StoredName(path);
     }
@@ -101,7 +129,20 @@ public:
     }
 
 private:
+    class Held final : public HeldFile {
+    public:
+        Held(MemorySystem& system, std::string_view path) : system_(system), path_(path) {
+            system_.HoldOpen(path_);
+        }
+        ~Held() override { system_.HoldOpen(path_, false); }
+
+    private:
+        MemorySystem& system_;
+        std::string path_;
+    };
+
     MemorySystem system_;
+    std::unique_ptr<Held> running_;
     std::string scratch_;
     std::string key_;
 };

@@ -7,11 +7,13 @@
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/win32_system.h"
 #include "tests/support/process_start.h"
+#include "tests/support/restart_records.h"
 #include "tests/support/world.h"
 
 #include <shlobj.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <set>
@@ -200,6 +202,31 @@ public:
             !SetFileAttributesA(file.c_str(), attributes | FILE_ATTRIBUTE_READONLY)) {
             throw std::runtime_error("cannot make " + file + " read-only");
         }
+    }
+
+    std::unique_ptr<HeldFile> HoldOpen(std::string_view path) override {
+        UniqueFile file(CreateFileA(std::string(path).c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) {
+            throw std::runtime_error("cannot hold " + std::string(path) + " open");
+        }
+        return std::make_unique<Held>(std::move(file));
+    }
+
+    std::string RunningProgramFile() override {
+        char path[MAX_PATH];
+        const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+        return std::string(path, length);
+    }
+
+    std::vector<std::string> RestartDeletions() override {
+        std::vector<std::string> deletions;
+        for (const auto& [source, target] : PendingOperations()) {
+            if (target.empty() && InScratch(WithoutNtPrefix(source))) {
+                deletions.push_back(WithoutNtPrefix(source));
+            }
+        }
+        return deletions;
     }
 
     bool IsReadOnly(std::string_view path) override {
@@ -394,7 +421,22 @@ private:
                               static_cast<int>(scratch_.size())) == CSTR_EQUAL;
     }
 
+    // The prefix is shared by every test: a restart carried out by another one must
+    // find none of this test's records.
+    void RemoveRestartRecords() {
+        ForgetRestartRecords([&](const std::string& path) { return InScratch(path); });
+    }
+
+    class Held final : public HeldFile {
+    public:
+        explicit Held(UniqueFile file) : file_(std::move(file)) {}
+
+    private:
+        UniqueFile file_;
+    };
+
     void RemoveLeftovers() {
+        RemoveRestartRecords();
         RemoveTree(WithoutTrailingSeparator(scratch_));
         RemoveScratchKey(RegistryRoot::CurrentUser, name_);
         RemoveScratchKey(RegistryRoot::LocalMachine, name_);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace installer::testing {
 
@@ -34,6 +35,12 @@ struct SavedLink {
 struct StartedProgram {
     std::string programPath;
     std::string firstArgument;
+};
+
+// A file held open by someone else, without sharing, for as long as this lives.
+class HeldFile {
+public:
+    virtual ~HeldFile() = default;
 };
 
 class World {
@@ -61,6 +68,13 @@ public:
     // The read-only attribute of an existing file.
     virtual void SetReadOnly(std::string_view path) = 0;
     virtual bool IsReadOnly(std::string_view path) = 0;
+    // Opens an existing file as another program would that lets nobody else in.
+    virtual std::unique_ptr<HeldFile> HoldOpen(std::string_view path) = 0;
+    // A program file that is running while the world lives (this test program's own).
+    virtual std::string RunningProgramFile() = 0;
+    // The paths inside the scratch folder recorded for deletion at the next restart,
+    // in order, as they were given.
+    virtual std::vector<std::string> RestartDeletions() = 0;
     // The stored name of the last component of `path`, with its case as created.
     virtual std::optional<std::string> StoredName(std::string_view path) = 0;
 

@@ -75,13 +75,14 @@ TEST_F(WineUninstallTest, KeepsWhatTheUserAdded) {
     EXPECT_FALSE(world->RegistryKeyExists(Root::LocalMachine, kEntryKey));
 }
 
-TEST_F(WineUninstallTest, ProgramInTheInstallationFolderStays) {
+TEST_F(WineUninstallTest, ProgramInTheInstallationFolderGoesWithItAtTheNextRestart) {
     os.programPath = target + "Install.exe";
     Uninstall();
-    EXPECT_EQ(prompts.Boxes(),
-              (std::vector<Box>{Info(FolderKept(target)), Info(kUninstallFarewell)}));
+    EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kUninstallFarewell)});
     EXPECT_EQ(world->FileContent(target + "Install.exe"), "me");
     EXPECT_FALSE(os.FileExists(target + "Tool.exe"));
+    EXPECT_EQ(world->RestartDeletions(),
+              (std::vector<std::string>{target + "Install.exe", target}));
 }
 
 } // namespace

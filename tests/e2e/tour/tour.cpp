@@ -17,13 +17,15 @@
 // quick-launch shortcut, and fails when a planted DLL left its marker ("<DLL>.loaded").
 // It refuses to start without a stand-in for each DLL the program loads early.
 //
-// Exit code 0 when the walk completed and the uninstall removed the registry entry.
+// Exit code 0 when the walk completed and the uninstall removed the registry entry,
+// showing no box but its farewell.
 
 #include "platform/win32/preloaded_dlls.h"
 #include "tests/e2e/driver/dll_override.h"
 #include "tests/e2e/driver/driver.h"
 #include "tests/e2e/driver/shell_folders.h"
 #include "tests/support/expected.h"
+#include "tests/support/restart_records.h"
 #include "ui/control_ids.h"
 #include "ui/toolkit/box_ids.h"
 
@@ -208,8 +210,10 @@ HWND NextBoxOrEnd(DWORD id, HANDLE process, const std::string& after) {
 }
 
 // Answers every box until the program ends: Yes where it asks, OK elsewhere.
-// Returns how many boxes there were.
-int AnswerBoxesUntilEnd(DWORD id, HANDLE process, Shots& shots, std::string after) {
+// Returns their texts, in order.
+std::vector<std::string> AnswerBoxesUntilEnd(DWORD id, HANDLE process, Shots& shots,
+                                             std::string after) {
+    std::vector<std::string> texts;
     int count = 0;
     while (HWND box = NextBoxOrEnd(id, process, after)) {
         HWND textControl = GetDlgItem(box, ids::kBoxText);
@@ -221,8 +225,9 @@ int AnswerBoxesUntilEnd(DWORD id, HANDLE process, Shots& shots, std::string afte
         SayIndented(text);
         Answer(box, asks ? IDYES : IDOK);
         after = "the box \"" + text.substr(0, 40) + "\"";
+        texts.push_back(text);
     }
-    return count;
+    return texts;
 }
 
 // A running process of this name, other than `except`; 0 when there is none.
@@ -359,6 +364,33 @@ struct ShellPlaces {
     std::string desktop = ShellFolder("Desktop");
     std::string programs = ShellFolder("Programs");
 };
+
+// The deletions recorded for the next restart inside `folder`, in order.
+std::vector<std::string> RestartRecordsIn(const std::string& folder) {
+    std::vector<std::string> records;
+    for (const auto& [source, destination] : testing::PendingOperations()) {
+        const std::string path = testing::WithoutNtPrefix(source);
+        if (destination.empty() &&
+            lstrcmpiA(path.substr(0, folder.size()).c_str(), folder.c_str()) == 0) {
+            records.push_back(path);
+        }
+    }
+    return records;
+}
+
+// What the uninstall recorded for the next restart: records are appended, so those it
+// found (an earlier walk's, in the demo's prefix) come first and are not its.
+void ReportRestartRecords(const std::string& folder, const std::vector<std::string>& before) {
+    const std::vector<std::string> after = RestartRecordsIn(folder);
+    for (std::size_t i = before.size(); i < after.size(); ++i) {
+        const std::string& path = after[i];
+        if (i == before.size()) {
+            Say("  deleted at the next restart:");
+        }
+        const bool there = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+        Say("      " + path + (there ? "" : "  (gone already)"));
+    }
+}
 
 void Report(const std::string& target, const ShellPlaces& places) {
     ReportFolder("install folder", target);
@@ -574,8 +606,9 @@ void Uninstall(Shots& shots) {
         throw DriverError("cannot watch the uninstalling Install.exe (process " +
                           std::to_string(id) + ")");
     }
+    std::vector<std::string> boxes;
     try {
-        AnswerBoxesUntilEnd(id, uninstaller.get(), shots, "its start with -uninstall");
+        boxes = AnswerBoxesUntilEnd(id, uninstaller.get(), shots, "its start with -uninstall");
     } catch (const DriverError&) {
         // What it shows instead is worth a look; then it is ended, so that the batch
         // file goes on and the walk can show what is left.
@@ -591,6 +624,11 @@ void Uninstall(Shots& shots) {
     DWORD code = 0;
     GetExitCodeProcess(batch.get(), &code);
     Say("  the uninstall command ended with exit code " + std::to_string(code));
+    // Nothing of the user's is left after a fresh install: any other box is false.
+    if (boxes != std::vector<std::string>{expected::kUninstallFarewell}) {
+        throw DriverError("the uninstall showed " + std::to_string(boxes.size()) +
+                          " box(es), not its farewell alone");
+    }
 }
 
 // Returns the exit code.
@@ -598,10 +636,12 @@ int Walk(const Options& options) {
     Shots shots(options.shots);
     const ShellPlaces places;
     std::optional<std::string> failure;
+    std::vector<std::string> recordedBefore;
     try {
         Install(options, shots);
         Say("== After the install");
         Report(AsFolder(options.target), places);
+        recordedBefore = RestartRecordsIn(AsFolder(options.target));
         Uninstall(shots);
     } catch (const DriverError& error) {
         failure = error.what();
@@ -609,6 +649,7 @@ int Walk(const Options& options) {
     }
     Say("== After the uninstall");
     Report(AsFolder(options.target), places);
+    ReportRestartRecords(AsFolder(options.target), recordedBefore);
     if (!failure && EntryExists()) {
         failure = "the uninstall left the registry entry HKLM\\" + std::string(expected::kEntryKey);
     }
@@ -683,6 +724,11 @@ int main(int argc, char** argv) {
             }
             code = Walk(*options);
             RemoveLeftovers();
+            // A restart of the shared prefix must find nothing of the walk's.
+            const std::string folder = scratch.Path();
+            installer::testing::ForgetRestartRecords([&](const std::string& path) {
+                return lstrcmpiA(path.substr(0, folder.size()).c_str(), folder.c_str()) == 0;
+            });
         } else {
             if (options->target.empty()) {
                 options->target = kDefaultTarget;

@@ -5,9 +5,11 @@
 
 #include "engine/folders.h"
 #include "engine/manifest.h"
+#include "engine/seal.h"
 #include "platform/system.h"
 
 #include <memory>
+#include <optional>
 
 namespace installer::engine {
 
@@ -20,6 +22,10 @@ struct State : Folders {
     // The one registry accessor; its root is set again before every use.
     std::unique_ptr<platform::Registry> SettingsRegistry;
     ManifestFile Manifest;
+    // The program's seal, once read; empty for an unsealed program.
+    std::optional<Seal> seal;
+    // The program's own file as it was when the seal was checked at start-up.
+    std::optional<platform::Digest> programDigest;
 };
 
 } // namespace installer::engine

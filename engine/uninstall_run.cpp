@@ -1,6 +1,7 @@
 #include "engine/uninstall_run.h"
 
 #include "common/texts.h"
+#include "engine/seal_check.h"
 #include "engine/uninstall_entry.h"
 
 #include <vector>
@@ -37,6 +38,7 @@ Listed ReadLists(const State& state) {
 
 bool RunUninstall(State& state, Prompts& prompts) {
     platform::System& system = state.system;
+    CheckManifestCopy(state);
     state.InstallDir = TakeUninstallEntry(state);
     const Listed listed = ReadLists(state);
 

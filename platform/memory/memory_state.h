@@ -21,7 +21,8 @@ struct FileNode {
     std::string name; // as created
     bool folder = false;
     std::string content;
-    bool readOnly = false;                                                 // files only
+    bool readOnly = false; // files only
+    bool held = false;     // files only: HoldUnchanged
     std::map<std::string, std::unique_ptr<FileNode>, FoldedLess> children; // by folded name
 };
 
@@ -49,6 +50,7 @@ struct MemoryState {
     RegistryKey localMachine;
     std::set<RegistryRoot> refusedRoots;
 
+    std::string sealPayload;
     bool failShellLinkCreation = false;
     std::set<std::string> failingCopyTargets; // folded path texts
     std::set<std::string> failingDeletions;   // folded path texts

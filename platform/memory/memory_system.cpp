@@ -6,6 +6,7 @@
 #include "platform/memory/memory_state.h"
 #include "platform/memory/profile_text.h"
 #include "platform/memory/text_case.h"
+#include "platform/seal_area.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -301,7 +302,7 @@ bool MemorySystem::CopyFileTo(std::string_view source, std::string_view target, 
         return false;
     }
     auto& node = folder->children[FoldCase(to->names.back())];
-    if (node && (node->folder || failIfExists)) {
+    if (node && (node->folder || node->held || failIfExists)) {
         return false;
     }
     if (node.get() == original) {
@@ -325,7 +326,7 @@ bool MemorySystem::DeleteOneFile(std::string_view path) {
         return false;
     }
     FileNode* node = state_->Find(*file);
-    if (!node || node->folder || node->readOnly) {
+    if (!node || node->folder || node->readOnly || node->held) {
         return false;
     }
     return state_->Find(file->Parent())->children.erase(FoldCase(file->names.back())) > 0;
@@ -398,6 +399,40 @@ std::optional<std::string> MemorySystem::ReadWholeFile(std::string_view path) {
         return std::nullopt;
     }
     return file->content;
+}
+
+std::optional<Digest> MemorySystem::FileDigest(std::string_view path) {
+    const FileNode* file = state_->FindFile(path);
+    if (!file) {
+        return std::nullopt;
+    }
+    return Sha256Of(file->content);
+}
+
+bool MemorySystem::HoldUnchanged(std::string_view path) {
+    const auto file = state_->Resolve(path);
+    FileNode* node = file && !file->trailingSeparator ? state_->Find(*file) : nullptr;
+    if (!node || node->folder) {
+        return false;
+    }
+    node->held = true;
+    return true;
+}
+
+bool MemorySystem::IsHeld(std::string_view path) const {
+    const auto file = state_->Resolve(path);
+    const FileNode* node = file ? state_->Find(*file) : nullptr;
+    return node && !node->folder && node->held;
+}
+
+std::string MemorySystem::SealPayload() {
+    std::string payload = state_->sealPayload;
+    payload.resize(kSealPayloadSize, '\0');
+    return payload;
+}
+
+void MemorySystem::SetSealPayload(std::string_view payload) {
+    state_->sealPayload = payload;
 }
 
 bool MemorySystem::FolderExists(std::string_view path) {

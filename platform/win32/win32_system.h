@@ -3,10 +3,12 @@
 // The operating-system layer over the real Win32 API (A functions throughout).
 
 #include "platform/system.h"
+#include "platform/win32/unique_handle.h"
 
 #include <windows.h>
 
 #include <functional>
+#include <vector>
 
 namespace installer::platform::win32 {
 
@@ -34,6 +36,9 @@ public:
     std::optional<std::uint64_t> FileSize(std::string_view path) override;
     std::optional<std::string> ReadWholeFile(std::string_view path) override;
     bool FolderExists(std::string_view path) override;
+    std::optional<Digest> FileDigest(std::string_view path) override;
+    bool HoldUnchanged(std::string_view path) override;
+    std::string SealPayload() override;
     std::vector<std::string> Drives() override;
     std::vector<std::string> Subfolders(std::string_view folder) override;
     Date Today() override;
@@ -47,6 +52,7 @@ private:
 
     std::function<void()> whileCopying_;
     ULONGLONG lastWhileCopying_ = 0;
+    std::vector<UniqueFile> held_;
 };
 
 } // namespace installer::platform::win32

@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <optional>
 #include <ctime>
 #include <set>
 #include <stdexcept>
@@ -118,6 +119,7 @@ public:
     }
 
     ~Win32World() override {
+        system_.reset(); // lets go of the files it holds, so that they can be removed
         if (!previousFolder_.empty()) {
             SetCurrentDirectoryA(previousFolder_.c_str());
         }
@@ -128,7 +130,7 @@ public:
         RemoveDirectoryA(kScratchRoot); // only once no other test's folder is left
     }
 
-    platform::System& System() override { return system_; }
+    platform::System& System() override { return *system_; }
     std::string Scratch() override { return scratch_; }
     std::string ScratchKey() override { return key_; }
 
@@ -407,7 +409,7 @@ private:
     std::string key_;
     std::set<std::string> outside_;
     std::string previousFolder_; // the current folder before SetCurrentFolder
-    platform::win32::Win32System system_;
+    std::optional<platform::win32::Win32System> system_{std::in_place};
 };
 
 } // namespace

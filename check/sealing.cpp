@@ -152,7 +152,7 @@ Verification Verify(const Package& package, const Options& options) {
         Verification::Item checked{.name = item.name, .kind = KindName(item.kind)};
         const std::size_t entry = i - 2; // after the manifest and the licence
         const engine::SealEntry* sealed =
-            i >= 2 && entry < seal.files.size() ? &seal.files[entry] : nullptr;
+            i >= 2 && entry < seal.count ? &seal.files[entry] : nullptr;
         if (item.kind == SealItem::Kind::Missing) {
             checked.kind = i == 0 ? "manifest" : i == 1 ? "licence" : "file";
             checked.result = Verification::Result::Missing;
@@ -170,7 +170,7 @@ Verification Verify(const Package& package, const Options& options) {
         verification.items.push_back(std::move(checked));
     }
     // Entries the seal lists beyond the manifest's walk: the list itself was changed.
-    for (std::size_t entry = items.size() - 2; entry < seal.files.size(); ++entry) {
+    for (std::size_t entry = items.size() - 2; entry < seal.count; ++entry) {
         verification.items.push_back(
             {.name = "(" + std::string(1, static_cast<char>('a' + entry)) + ")",
              .kind = "file",

@@ -33,51 +33,55 @@ std::size_t SealLength(std::size_t entries) {
     return kHeader + 2 * sizeof(platform::Digest) + entries * kEntry;
 }
 
-ParsedSeal ParseSeal(std::string_view payload) {
-    if (std::all_of(payload.begin(), payload.end(), [](char c) { return c == '\0'; })) {
-        return {};
+SealState ReadSeal(std::string_view payload, Seal& seal) {
+    if (payload.find_first_not_of('\0') == std::string_view::npos) {
+        return SealState::Unsealed;
     }
-    const ParsedSeal malformed{.state = SealState::Malformed};
     if (payload.size() < kHeader || payload.substr(0, kMagic.size()) != kMagic ||
         Byte(payload, 4) != kVersion) {
-        return malformed;
+        return SealState::Malformed;
     }
     const std::size_t count = Byte(payload, 5);
     const std::size_t length = Byte(payload, 6) | (std::size_t{Byte(payload, 7)} << 8);
-    if (count > kMaxSealEntries || length != SealLength(count) || length > payload.size()) {
-        return malformed;
-    }
     // Anything after the seal would be a remnant of another: refuse it.
-    if (!std::all_of(payload.begin() + static_cast<std::ptrdiff_t>(length), payload.end(),
-                     [](char c) { return c == '\0'; })) {
-        return malformed;
+    if (count > kMaxSealEntries || length != SealLength(count) || length > payload.size() ||
+        payload.find_first_not_of('\0', length) != std::string_view::npos) {
+        return SealState::Malformed;
     }
-    ParsedSeal parsed{.state = SealState::Sealed};
-    parsed.seal.manifest = DigestAt(payload, kHeader);
-    parsed.seal.licence = DigestAt(payload, kHeader + 32);
+    seal = Seal{};
+    seal.manifest = DigestAt(payload, kHeader);
+    seal.licence = DigestAt(payload, kHeader + 32);
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t at = kHeader + 64 + i * kEntry;
         const std::uint8_t kind = Byte(payload, at);
-        SealEntry entry{.program = kind == kKindProgram, .digest = DigestAt(payload, at + 1)};
-        if ((kind != kKindFile && kind != kKindProgram) ||
-            (entry.program && entry.digest != platform::Digest{})) {
-            return malformed;
+        SealEntry& entry = seal.files[i];
+        entry.program = kind == kKindProgram;
+        entry.digest = DigestAt(payload, at + 1);
+        if (kind > kKindProgram || (entry.program && entry.digest != platform::Digest{})) {
+            return SealState::Malformed;
         }
-        parsed.seal.files.push_back(entry);
     }
+    seal.count = count;
+    return SealState::Sealed;
+}
+
+ParsedSeal ParseSeal(std::string_view payload) {
+    ParsedSeal parsed;
+    parsed.state = ReadSeal(payload, parsed.seal);
     return parsed;
 }
 
 std::string EncodeSeal(const Seal& seal, std::size_t size) {
-    const std::size_t length = SealLength(seal.files.size());
+    const std::size_t length = SealLength(seal.count);
     std::string bytes(kMagic);
     bytes += static_cast<char>(kVersion);
-    bytes += static_cast<char>(seal.files.size());
+    bytes += static_cast<char>(seal.count);
     bytes += static_cast<char>(length & 0xFF);
     bytes += static_cast<char>(length >> 8);
     Append(bytes, seal.manifest);
     Append(bytes, seal.licence);
-    for (const SealEntry& entry : seal.files) {
+    for (std::size_t i = 0; i < seal.count; ++i) {
+        const SealEntry& entry = seal.files[i];
         bytes += static_cast<char>(entry.program ? kKindProgram : kKindFile);
         Append(bytes, entry.program ? platform::Digest{} : entry.digest);
     }

@@ -12,10 +12,10 @@
 
 #include "platform/digest.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace installer::engine {
 
@@ -28,15 +28,18 @@ struct SealEntry {
     bool operator==(const SealEntry&) const = default;
 };
 
+inline constexpr std::size_t kMaxSealEntries = 26;
+
 struct Seal {
     platform::Digest manifest{};
     platform::Digest licence{};
-    std::vector<SealEntry> files;
+    // A fixed array: a seal is small, and the program carries no allocation for it.
+    std::array<SealEntry, kMaxSealEntries> files{};
+    std::size_t count = 0;
 
+    void Add(const SealEntry& entry) { files.at(count++) = entry; }
     bool operator==(const Seal&) const = default;
 };
-
-inline constexpr std::size_t kMaxSealEntries = 26;
 
 enum class SealState { Unsealed, Sealed, Malformed };
 
@@ -45,7 +48,9 @@ struct ParsedSeal {
     Seal seal; // when Sealed
 };
 
-// Reads `payload` only within its bounds, whatever it holds.
+// Reads `payload` only within its bounds, whatever it holds; `seal` is filled when
+// the payload is a seal (and left in any state otherwise).
+SealState ReadSeal(std::string_view payload, Seal& seal);
 ParsedSeal ParseSeal(std::string_view payload);
 
 // The payload for `seal`, `size` bytes (at least SealLength of it).

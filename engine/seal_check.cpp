@@ -1,78 +1,78 @@
 #include "engine/seal_check.h"
 
+#include "common/error.h"
 #include "common/texts.h"
+
+#include <algorithm>
 
 namespace installer::engine {
 
 namespace {
 
-[[noreturn]] void Mismatch(std::string_view path) {
-    throw SealError(texts::Format(texts::kSealMismatch, path));
+std::string MismatchText(std::string_view path) {
+    return texts::Format(texts::kSealMismatch, path);
 }
 
-void RequireDigest(State& state, const std::string& path, const platform::Digest& sealed) {
-    if (state.system.FileDigest(path) != sealed) {
+[[noreturn]] void Mismatch(std::string_view path) {
+    throw Error(MismatchText(path));
+}
+
+// Held first, then hashed: what was hashed is what every later read sees.
+platform::Digest HeldDigest(State& state, const std::string& path) {
+    if (!state.packageHeld && !state.system.HoldUnchanged(path)) {
         Mismatch(path);
     }
+    const auto digest = state.system.FileDigest(path);
+    if (!digest) {
+        Mismatch(path);
+    }
+    return *digest;
 }
 
 } // namespace
 
 void ReadOwnSeal(State& state) {
-    const ParsedSeal parsed = ParseSeal(state.system.SealPayload());
-    if (parsed.state == SealState::Malformed) {
-        throw SealError(texts::Format(texts::kSealBroken, state.system.ProgramPath()));
-    }
-    state.seal.reset();
-    if (parsed.state == SealState::Sealed) {
-        state.seal = parsed.seal;
+    const SealState read = ReadSeal(state.system.SealPayload(), state.seal);
+    state.sealed = read == SealState::Sealed;
+    if (read == SealState::Malformed) {
+        throw Error(texts::Format(texts::kSealBroken, state.system.ProgramPath()));
     }
 }
 
 void CheckPackageAtStart(State& state) {
     ReadOwnSeal(state);
-    if (!state.seal) {
+    if (!state.sealed) {
         return;
     }
-    platform::System& system = state.system;
     const auto& manifest = state.Manifest.Path();
-    const std::string path = manifest.value_or(std::string(texts::kManifestName));
-    // Held first, then hashed: what was hashed is what every later read sees.
-    if (!manifest || !system.HoldUnchanged(path)) {
-        Mismatch(path);
+    if (!manifest) {
+        Mismatch(texts::kManifestName);
     }
-    RequireDigest(state, path, state.seal->manifest);
-
-    for (const SealEntry& entry : state.seal->files) {
-        if (entry.program) {
-            const std::string program = system.ProgramPath();
-            if (!system.HoldUnchanged(program)) {
-                Mismatch(program);
-            }
-            state.programDigest = system.FileDigest(program);
-            if (!state.programDigest) {
-                Mismatch(program);
-            }
-            break;
-        }
+    if (HeldDigest(state, *manifest) != state.seal.manifest) {
+        Mismatch(*manifest);
     }
+    const auto end = state.seal.files.begin() + static_cast<std::ptrdiff_t>(state.seal.count);
+    if (std::any_of(state.seal.files.begin(), end, [](const SealEntry& e) { return e.program; })) {
+        state.programDigest = HeldDigest(state, state.system.ProgramPath());
+    }
+    state.packageHeld = true;
 }
 
 void CheckLicence(const State& state, std::string_view path, std::string_view bytes) {
-    if (state.seal && platform::Sha256Of(bytes) != state.seal->licence) {
+    if (state.sealed && platform::Sha256Of(bytes) != state.seal.licence) {
         Mismatch(path);
     }
 }
 
 void CheckInstalledCopy(State& state, std::size_t index, const std::string& source,
                         const std::string& target) {
-    if (!state.seal) {
+    if (!state.sealed) {
         return;
     }
-    const auto& files = state.seal->files;
+    const Seal& seal = state.seal;
     std::optional<platform::Digest> expected;
-    if (index < files.size()) {
-        expected = files[index].program ? state.programDigest : files[index].digest;
+    if (index < seal.count) {
+        expected = seal.files[index].program ? state.programDigest : seal.files[index].digest;
     }
     const auto copied = state.system.FileDigest(target);
     if (!expected || !copied || *copied != *expected) {
@@ -81,14 +81,18 @@ void CheckInstalledCopy(State& state, std::size_t index, const std::string& sour
     }
 }
 
-void CheckManifestCopy(State& state) {
-    ReadOwnSeal(state);
+std::string RefuseManifestCopy(State& state) {
+    const SealState read = ReadSeal(state.system.SealPayload(), state.seal);
+    state.sealed = read == SealState::Sealed;
+    if (read == SealState::Malformed) {
+        return texts::Format(texts::kSealBroken, state.system.ProgramPath());
+    }
     const auto& manifest = state.Manifest.Path();
     // Without an entry no manifest is read, and nothing it could list is deleted.
-    if (!state.seal || !manifest) {
-        return;
+    if (state.sealed && manifest && state.system.FileDigest(*manifest) != state.seal.manifest) {
+        return MismatchText(*manifest);
     }
-    RequireDigest(state, *manifest, state.seal->manifest);
+    return {};
 }
 
 } // namespace installer::engine

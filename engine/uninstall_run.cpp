@@ -38,7 +38,12 @@ Listed ReadLists(const State& state) {
 
 bool RunUninstall(State& state, Prompts& prompts) {
     platform::System& system = state.system;
-    CheckManifestCopy(state);
+    // A sealed program deletes only by the sealed manifest: otherwise nothing is
+    // deleted, the entry stays for another try, and the program ends.
+    if (const std::string refusal = RefuseManifestCopy(state); !refusal.empty()) {
+        prompts.Inform(refusal);
+        return true;
+    }
     state.InstallDir = TakeUninstallEntry(state);
     const Listed listed = ReadLists(state);
 

@@ -272,10 +272,6 @@ void TInstallForm::Uninstall() {
         if (engine::RunUninstall(state_, prompts)) {
             Close();
         }
-    } catch (const engine::SealError&) {
-        // Nothing was deleted and the entry stays: the program ends.
-        ShowCurrentError();
-        Close();
     } catch (...) {
         // Started to uninstall, this window must never install (no licence was
         // shown): when the run stops on an error, the user can only leave.

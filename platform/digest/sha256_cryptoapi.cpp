@@ -18,6 +18,10 @@ HCRYPTHASH Hash(std::uintptr_t handle) {
     return static_cast<HCRYPTHASH>(handle);
 }
 
+[[noreturn]] void NoDigest() {
+    throw Error(std::string(texts::kNoDigest));
+}
+
 } // namespace
 
 // The AES provider type is the one that has SHA-256 (every Windows since XP SP3);
@@ -26,14 +30,14 @@ Sha256::Sha256() {
     HCRYPTPROV provider = 0;
     if (!CryptAcquireContextA(&provider, nullptr, nullptr, PROV_RSA_AES,
                               CRYPT_VERIFYCONTEXT | CRYPT_SILENT)) {
-        throw Error(std::string(texts::kNoDigest));
+        NoDigest();
     }
+    provider_ = provider;
     HCRYPTHASH hash = 0;
     if (!CryptCreateHash(provider, CALG_SHA_256, 0, 0, &hash)) {
         CryptReleaseContext(provider, 0);
-        throw Error(std::string(texts::kNoDigest));
+        NoDigest();
     }
-    provider_ = provider;
     hash_ = hash;
 }
 
@@ -43,24 +47,21 @@ Sha256::~Sha256() {
 }
 
 void Sha256::Update(const void* data, std::size_t size) {
-    // The call takes a 32-bit length.
+    // The call takes a 32-bit length: a 64-bit build's larger block goes in parts.
     const auto* bytes = static_cast<const BYTE*>(data);
-    while (size > 0) {
-        const DWORD part = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
-        if (!CryptHashData(Hash(hash_), bytes, part, 0)) {
-            throw Error(std::string(texts::kNoDigest));
+    for (std::size_t part; size > 0; bytes += part, size -= part) {
+        part = size < 0x40000000 ? size : 0x40000000;
+        if (!CryptHashData(Hash(hash_), bytes, static_cast<DWORD>(part), 0)) {
+            NoDigest();
         }
-        bytes += part;
-        size -= part;
     }
 }
 
 Digest Sha256::Finish() {
     Digest digest{};
     DWORD length = digest.size();
-    if (!CryptGetHashParam(Hash(hash_), HP_HASHVAL, digest.data(), &length, 0) ||
-        length != digest.size()) {
-        throw Error(std::string(texts::kNoDigest));
+    if (!CryptGetHashParam(Hash(hash_), HP_HASHVAL, digest.data(), &length, 0)) {
+        NoDigest();
     }
     return digest;
 }

@@ -168,15 +168,13 @@ std::optional<Digest> Win32System::FileDigest(std::string_view path) {
         return std::nullopt;
     }
     Sha256 hash;
-    // Large reads: a copy just made is still in the cache, and each read is a trip to
-    // the system.
-    std::string buffer(1 << 20, '\0');
+    char buffer[65536];
     DWORD read = 0;
-    while (ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) {
+    while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr)) {
         if (read == 0) {
             return hash.Finish();
         }
-        hash.Update(buffer.data(), read);
+        hash.Update(buffer, read);
         WhileCopying();
     }
     return std::nullopt;
@@ -190,7 +188,7 @@ bool Win32System::HoldUnchanged(std::string_view path) {
     if (!file) {
         return false;
     }
-    held_.push_back(std::move(file));
+    held_.push_front(std::move(file));
     return true;
 }
 

@@ -7,8 +7,8 @@
 
 #include <windows.h>
 
+#include <forward_list>
 #include <functional>
-#include <vector>
 
 namespace installer::platform::win32 {
 
@@ -52,7 +52,7 @@ private:
 
     std::function<void()> whileCopying_;
     ULONGLONG lastWhileCopying_ = 0;
-    std::vector<UniqueFile> held_;
+    std::forward_list<UniqueFile> held_;
 };
 
 } // namespace installer::platform::win32

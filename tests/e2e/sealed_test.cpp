@@ -44,8 +44,9 @@ protected:
             return platform::Sha256Of(*world->FileContent(Source(name)));
         };
         engine::Seal seal{.manifest = digest("Install.ini"), .licence = digest("Lizenz.txt")};
-        seal.files = {
-            {.digest = digest("Install.ini")}, {.digest = digest("Tool.dat")}, {.program = true}};
+        seal.Add({.digest = digest("Install.ini")});
+        seal.Add({.digest = digest("Tool.dat")});
+        seal.Add({.program = true});
         std::string program = *world->FileContent(Source("Install.exe"));
         const auto at = program.find(platform::kSealLocator);
         ASSERT_NE(at, std::string::npos);
@@ -91,7 +92,7 @@ TEST_F(Sealed, InstallsItsPackageAndUninstallsOnlyByTheSealedManifest) {
     world->PutFile(target + "Fremd.dat", "nicht unseres");
     {
         Program uninstall(target + "Install.exe", {"-uninstall"}, target);
-        EXPECT_EQ(AnswerBox(uninstall), expected::SealMismatch(copy) + ".");
+        EXPECT_EQ(AnswerBox(uninstall), expected::SealMismatch(copy));
         EXPECT_EQ(uninstall.WaitExit(), 0u);
     }
     EXPECT_TRUE(world->FileContent(target + "Fremd.dat"));

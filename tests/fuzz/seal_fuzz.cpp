@@ -20,7 +20,7 @@ void Check(std::string_view payload) {
     Require((parsed.state == engine::SealState::Unsealed) == zeros, "only zeros are unsealed",
             payload);
     if (parsed.state == engine::SealState::Sealed) {
-        Require(parsed.seal.files.size() <= engine::kMaxSealEntries, "at most 26 entries", payload);
+        Require(parsed.seal.count <= engine::kMaxSealEntries, "at most 26 entries", payload);
         Require(engine::EncodeSeal(parsed.seal, payload.size()) == payload,
                 "a seal is exactly its encoding", payload);
     }

@@ -25,9 +25,10 @@ using platform::Sha256Of;
 constexpr std::size_t kPayload = platform::kSealPayloadSize;
 
 Seal TwoEntries() {
-    return Seal{.manifest = Sha256Of("manifest"),
-                .licence = Sha256Of("licence"),
-                .files = {{.program = false, .digest = Sha256Of("tool")}, {.program = true}}};
+    Seal seal{.manifest = Sha256Of("manifest"), .licence = Sha256Of("licence")};
+    seal.Add({.program = false, .digest = Sha256Of("tool")});
+    seal.Add({.program = true});
+    return seal;
 }
 
 TEST(SealFormat, ZerosAreUnsealedAndAnEncodedSealReadsBack) {
@@ -38,8 +39,10 @@ TEST(SealFormat, ZerosAreUnsealedAndAnEncodedSealReadsBack) {
         EXPECT_EQ(parsed.seal, seal);
     }
     Seal full;
-    full.files.resize(engine::kMaxSealEntries, {.program = false, .digest = Sha256Of("x")});
-    EXPECT_LE(engine::SealLength(full.files.size()), kPayload);
+    while (full.count < engine::kMaxSealEntries) {
+        full.Add({.program = false, .digest = Sha256Of("x")});
+    }
+    EXPECT_LE(engine::SealLength(full.count), kPayload);
     EXPECT_EQ(ParseSeal(engine::EncodeSeal(full, kPayload)).seal, full);
 }
 
@@ -104,10 +107,10 @@ struct SealedPackage {
                               "[ShortCuts]\r\naa=Tool.exe\r\nab=Zandorik\r\nad={desktop}\r\n");
         Seal seal{.manifest = DigestOf(kManifest), .licence = DigestOf(kLicence)};
         for (const char* name : {"Tool.exe", "Install.ini"}) {
-            seal.files.push_back({.digest = DigestOf(std::string("C:\\Setup\\") + name)});
+            seal.Add({.digest = DigestOf(std::string("C:\\Setup\\") + name)});
         }
-        seal.files.push_back({.program = true});
-        seal.files.push_back({.digest = DigestOf("C:\\Setup\\Liesmich.txt")});
+        seal.Add({.program = true});
+        seal.Add({.digest = DigestOf("C:\\Setup\\Liesmich.txt")});
         os.SetSealPayload(engine::EncodeSeal(seal, kPayload));
     }
 
@@ -176,7 +179,7 @@ TEST_F(SealedPackageTest, RefusesAChangedManifestLicenceOrSealBeforeTheLicenceIs
         fresh.ExpectNothingWritten();
         // The run itself refuses too, should anything call it without the gate.
         if (c.runRefuses) {
-            EXPECT_THROW(fresh.Install(), engine::SealError) << c.what;
+            EXPECT_THROW(fresh.Install(), Error) << c.what;
             fresh.ExpectNothingWritten();
         }
     }
@@ -195,7 +198,7 @@ TEST_F(SealedPackageTest, AChangedFileStopsTheRunAtItsCopyWhenEverItChanged) {
         try {
             fresh.Install();
             ADD_FAILURE() << "installed a changed file";
-        } catch (const engine::SealError& error) {
+        } catch (const Error& error) {
             EXPECT_EQ(error.Text(), expected::SealMismatch("C:\\Setup\\Liesmich.txt"));
         }
         // The copy is gone, the run stopped before the shortcuts, and the entry stays
@@ -247,13 +250,17 @@ TEST_F(SealedUninstallTest, RemovesWhatTheSealedManifestLists) {
 TEST_F(SealedUninstallTest, DeletesNothingWhenTheManifestCopyChanged) {
     const std::string copy = "C:\\Programme\\Zandorik\\Install.ini";
     os.PutFile(copy, "[Installationsdateien]\r\na=Tool.exe\r\nb=..\\..\\WINDOWS\\win.ini\r\n");
-    try {
-        Uninstall();
-        ADD_FAILURE() << "uninstalled by a changed manifest";
-    } catch (const engine::SealError& error) {
-        EXPECT_EQ(error.Text(), expected::SealMismatch(copy));
-    }
-    EXPECT_TRUE(removing.Boxes().empty());
+    EXPECT_TRUE(Uninstall());
+    EXPECT_EQ(removing.Boxes(), std::vector<Box>{Info(expected::SealMismatch(copy))});
+    EXPECT_TRUE(os.FileExists("C:\\Programme\\Zandorik\\Tool.exe"));
+    EXPECT_EQ(EntryValue("Pfad"), kTarget);
+}
+
+TEST_F(SealedUninstallTest, DeletesNothingWhenTheSealDoesNotParse) {
+    os.SetSealPayload("SEAL");
+    EXPECT_TRUE(Uninstall());
+    EXPECT_EQ(removing.Boxes(),
+              std::vector<Box>{Info(expected::SealBroken("C:\\Programme\\Zandorik\\Install.exe"))});
     EXPECT_TRUE(os.FileExists("C:\\Programme\\Zandorik\\Tool.exe"));
     EXPECT_EQ(EntryValue("Pfad"), kTarget);
 }

@@ -189,6 +189,28 @@ double InstallTime(const std::string& package, const char* exe) {
     return elapsed;
 }
 
+// The floor of what sealing adds to the install: every file of the package hashed
+// once from the page cache through the system's SHA-256, as the sealed install hashes
+// each copy.
+double HashAll(const std::string& package) {
+    Prime(package);
+    std::vector<char> buffer(1u << 16);
+    const auto started = Clock::now();
+    for (int i = 0; i < kFiles; ++i) {
+        HANDLE file = CreateFileA((package + DataFile(i)).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        installer::platform::Sha256 hash;
+        DWORD read = 0;
+        while (ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr) &&
+               read > 0) {
+            hash.Update(buffer.data(), read);
+        }
+        hash.Finish();
+        CloseHandle(file);
+    }
+    return Milliseconds(Clock::now() - started);
+}
+
 struct Series {
     std::vector<double> values;
 
@@ -232,7 +254,7 @@ int Run(int argc, char** argv) {
     InstallTime(package, kUnsealed);
     InstallTime(package, kSealed);
 
-    Series startUnsealed, startSealed, installUnsealed, installSealed;
+    Series startUnsealed, startSealed, installUnsealed, installSealed, hashing;
     for (int i = 0; i < runs; ++i) {
         const bool sealedFirst = i % 2 == 1;
         for (const bool sealed : {sealedFirst, !sealedFirst}) {
@@ -243,6 +265,7 @@ int Run(int argc, char** argv) {
             (sealed ? installSealed : installUnsealed)
                 .values.push_back(InstallTime(package, sealed ? kSealed : kUnsealed));
         }
+        hashing.values.push_back(HashAll(package));
     }
     RemoveTree(Folder("ziel"));
 
@@ -253,9 +276,13 @@ int Run(int argc, char** argv) {
     Row("start -> licence, sealed", startSealed);
     Row("install of 26 x 20 MiB, unsealed", installUnsealed);
     Row("install of 26 x 20 MiB, sealed", installSealed);
+    Row("SHA-256 of the same files, nothing else (floor)", hashing);
     std::printf("\n");
     Ratio("start -> licence, sealed / unsealed", startSealed, startUnsealed, 0);
     Ratio("install, sealed / unsealed", installSealed, installUnsealed, 1.3);
+    std::printf("| %-44s | %9.1f ms | %-21s |\n", "sealed install - unsealed - hashing floor",
+                installSealed.Median() - installUnsealed.Median() - hashing.Median(),
+                "(what the checks add)");
     return 0;
 }
 

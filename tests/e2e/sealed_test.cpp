@@ -151,5 +151,22 @@ TEST_F(Sealed, TheManifestCannotBeSwappedWhileTheLicenceIsShown) {
     EXPECT_EQ(program->WaitExit(), 0u);
 }
 
+// The positive control: the same attacks against the program as built, unsealed,
+// succeed, so that the refusals above are the seal's doing.
+TEST_F(Sealed, WithoutTheSealTheSameAttacksSucceed) {
+    ASSERT_TRUE(CopyFileA(BuiltInstaller().c_str(), Source("Install.exe").c_str(), FALSE));
+    world->PutFile(Source("Tool.dat"), "Werkzeug mit Beigabe");
+    auto program = package->Start();
+    const HWND licence = program->WaitWindow(kLicenceCaption);
+    const std::string manifest = *world->FileContent(Source("Install.ini"));
+    EXPECT_TRUE(DeleteFileA(Source("Install.ini").c_str()));
+    world->PutFile(Source("Install.ini"), manifest);
+    Press(Item(licence, ids::kLicenceAgree));
+    Press(Item(program->WaitWindow(kMainCaption), ids::kInstallButton));
+    EXPECT_EQ(AnswerBox(*program), expected::kInstallFarewell);
+    EXPECT_EQ(program->WaitExit(), 0u);
+    EXPECT_EQ(world->FileContent(target + "Tool.dat"), "Werkzeug mit Beigabe");
+}
+
 } // namespace
 } // namespace installer::e2e

@@ -5,6 +5,7 @@
 #include "check/options.h"
 #include "check/output.h"
 #include "check/package.h"
+#include "check/sealing.h"
 
 #include <cstdio>
 #include <exception>
@@ -44,6 +45,18 @@ int main(int argc, char** argv) {
             return kClean;
         }
         const Package package = ReadPackage(HostPath(options.packageFolder));
+        if (options.listFiles) {
+            Write(stdout, ListText(SealedItems(package, options)));
+            return kClean;
+        }
+        if (options.verify) {
+            const Verification verification = Verify(package, options);
+            Write(stdout, options.json ? VerifyJson(verification) : VerifyText(verification));
+            if (verification.state != installer::engine::SealState::Sealed) {
+                return kCannotCheck;
+            }
+            return verification.AllMatch() ? kClean : kFindings;
+        }
         const Report report = RunCheck(package, options);
         Write(stdout, options.json ? JsonReport(report) : TextReport(report));
         return report.findings.empty() ? kClean : kFindings;

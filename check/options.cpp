@@ -28,10 +28,17 @@ const char* const kUsage =
     "  --start-menu yes|no      the shortcut options            (yes)\n"
     "  --desktop-icon yes|no                                    (yes)\n"
     "  --quick-launch yes|no                                    (no)\n"
+    "  --list-files             instead: what a seal covers, a line each: its kind\n"
+    "                           (manifest, licence, file, program, missing), a tab, its\n"
+    "                           path in the package folder\n"
+    "  --verify                 instead: whether every file matches the seal of the\n"
+    "                           package's Install.exe (with --json as JSON)\n"
     "  --help                   this text\n"
     "\n"
     "Exit status: 0 no findings, 1 findings, 2 the package cannot be read or an option is "
-    "wrong.\n";
+    "wrong.\n"
+    "With --verify: 0 every sealed file matches, 1 a file changed or is missing, 2 no seal,\n"
+    "a seal that does not parse, or a package that cannot be read.\n";
 
 namespace {
 
@@ -156,6 +163,10 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
         const std::string& argument = arguments[i];
         if (argument == "--json") {
             options.json = true;
+        } else if (argument == "--list-files") {
+            options.listFiles = true;
+        } else if (argument == "--verify") {
+            options.verify = true;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else if (argument.starts_with("--")) {
@@ -180,6 +191,9 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
         } else {
             throw UsageError("more than one package folder: " + argument);
         }
+    }
+    if (options.listFiles && options.verify) {
+        throw UsageError("--list-files and --verify exclude each other");
     }
     return options;
 }

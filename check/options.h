@@ -31,6 +31,9 @@ struct Options {
     engine::ShortcutOptions shortcuts{.startMenu = true, .desktop = true, .quickLaunch = false};
     bool json = false;
     bool help = false;
+    // Instead of the dry run: what a seal covers, or whether the seal still holds.
+    bool listFiles = false;
+    bool verify = false;
 };
 
 class UsageError : public std::runtime_error {

@@ -93,7 +93,8 @@ Package ReadPackage(const std::filesystem::path& folder) {
             package.problems.push_back({PackageProblem::Kind::Unreadable, name.shown});
             continue;
         }
-        package.files.push_back({*name.cp1252, *bytes});
+        const std::u8string host = relative.generic_u8string();
+        package.files.push_back({*name.cp1252, *bytes, std::string(host.begin(), host.end())});
     }
     if (error) {
         throw PackageError(Describe(folder, error));

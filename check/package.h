@@ -13,6 +13,7 @@ namespace installer::check {
 struct PackageFile {
     std::string name; // Windows-1252, relative to the package folder, "\" between folders
     std::string bytes;
+    std::string hostPath; // UTF-8, relative to the package folder, "/" between folders
 };
 
 struct PackageProblem {

@@ -80,6 +80,11 @@ public:
         return memory_.ReadWholeFile(path);
     }
     bool FolderExists(std::string_view path) override { return memory_.FolderExists(path); }
+    std::optional<platform::Digest> FileDigest(std::string_view path) override {
+        return memory_.FileDigest(path);
+    }
+    bool HoldUnchanged(std::string_view path) override { return memory_.HoldUnchanged(path); }
+    std::string SealPayload() override { return memory_.SealPayload(); }
     std::vector<std::string> Drives() override { return memory_.Drives(); }
     std::vector<std::string> Subfolders(std::string_view folder) override {
         return memory_.Subfolders(folder);

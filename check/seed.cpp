@@ -1,5 +1,6 @@
 #include "check/seed.h"
 
+#include "check/sealing.h"
 #include "common/texts.h"
 
 #include <ctime>
@@ -68,6 +69,10 @@ std::vector<PackageProblem> SeedWindows(platform::memory::MemorySystem& memory,
         }
     }
     memory.SetProgramPath(options.sourceFolder + std::string(kProgramName));
+    // A sealed program checks the package in the runs as it would on Windows.
+    if (const auto seal = SealPayloadOf(package)) {
+        memory.SetSealPayload(*seal);
+    }
     return problems;
 }
 

@@ -179,6 +179,15 @@ inline constexpr std::string_view kLibraryNotLoaded =
     "Die Systembibliothek %s konnte nicht geladen werden";
 inline constexpr std::string_view kFunctionNotFound =
     "Die Funktion %s fehlt in der Systembibliothek %s";
+// A sealed program: a file that is not the one it was sealed with ("%s" its path),
+// a seal that cannot be read ("%s" the program's path), and a system that cannot
+// compute the digests.
+inline constexpr std::string_view kSealMismatch =
+    "Die Datei \"%s\" ist nicht die, mit der dieses Installationsprogramm versiegelt wurde";
+inline constexpr std::string_view kSealBroken =
+    "Das Siegel von \"%s\" ist besch\xE4" "digt";
+inline constexpr std::string_view kNoDigest =
+    "Die Pr\xFC" "fsummen der Dateien k\xF6" "nnen nicht berechnet werden";
 // clang-format on
 
 // Replaces the first "%s" of a template with a value.

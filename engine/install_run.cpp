@@ -2,6 +2,7 @@
 
 #include "common/texts.h"
 #include "engine/links.h"
+#include "engine/seal_check.h"
 #include "engine/shortcut_boxes.h"
 #include "engine/uninstall_entry.h"
 
@@ -9,7 +10,7 @@ namespace installer::engine {
 
 namespace {
 
-void InstallFile(State& state, Prompts& prompts, const FileEntry& entry) {
+void InstallFile(State& state, Prompts& prompts, std::size_t index, const FileEntry& entry) {
     platform::System& system = state.system;
     // One level only: a failure shows up as a failed copy.
     if (!system.FolderExists(entry.folder)) {
@@ -30,6 +31,9 @@ void InstallFile(State& state, Prompts& prompts, const FileEntry& entry) {
     // an archive that keeps them, is read-only: the installed file would then refuse
     // the uninstall's deletion. The medium's attribute is not the installation's.
     system.ClearReadOnly(target);
+    // The installed copy is hashed, not the source: the package folder may change
+    // after start-up, the installation folder is ours.
+    CheckInstalledCopy(state, index, source, target);
 }
 
 } // namespace
@@ -44,11 +48,15 @@ std::string WithTrailingBackslash(std::string pathText) {
 bool RunInstall(State& state, Prompts& prompts, std::string_view installDir,
                 const ShortcutOptions& options) {
     state.InstallDir = installDir;
+    // Again, right before anything is written: the run must not rely on the window
+    // having checked.
+    CheckPackageAtStart(state);
 
     WriteUninstallEntry(state);
 
+    std::size_t index = 0;
     WalkFiles(state.Manifest, state,
-              [&](const FileEntry& entry) { InstallFile(state, prompts, entry); });
+              [&](const FileEntry& entry) { InstallFile(state, prompts, index++, entry); });
 
     if (options.startMenu) {
         state.system.CreateFolder(state.StartMenuDir);

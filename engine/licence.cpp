@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "common/texts.h"
+#include "engine/seal_check.h"
 
 namespace installer::engine {
 
@@ -18,6 +19,8 @@ std::string LoadLicenceText(State& state) {
     if (!bytes) {
         throw Error(texts::Format(texts::kCannotOpenFile, path));
     }
+    // The very bytes shown are the ones checked.
+    CheckLicence(state, path, *bytes);
     return NormaliseLineBreaks(*bytes);
 }
 

@@ -13,7 +13,7 @@ std::string LicenceFilePath(State& state);
 
 // The licence text as the text box takes it: every line break (CR LF, a lone LF or
 // a lone CR) becomes CR LF. Raises "Datei <path> kann nicht geöffnet werden" when
-// the file cannot be opened.
+// the file cannot be opened, and for a sealed program when it is not the sealed one.
 std::string LoadLicenceText(State& state);
 
 std::string NormaliseLineBreaks(std::string_view text);

@@ -5,9 +5,11 @@
 
 #include "engine/folders.h"
 #include "engine/manifest.h"
+#include "engine/seal.h"
 #include "platform/system.h"
 
 #include <memory>
+#include <optional>
 
 namespace installer::engine {
 
@@ -20,6 +22,13 @@ struct State : Folders {
     // The one registry accessor; its root is set again before every use.
     std::unique_ptr<platform::Registry> SettingsRegistry;
     ManifestFile Manifest;
+    // The program's seal, once read: `sealed` is false for an unsealed program.
+    Seal seal;
+    bool sealed = false;
+    // The program's own file as it was when the seal was checked at start-up, and
+    // whether the manifest and that file are held unchanged already.
+    std::optional<platform::Digest> programDigest;
+    bool packageHeld = false;
 };
 
 } // namespace installer::engine

@@ -1,6 +1,7 @@
 #include "engine/uninstall_run.h"
 
 #include "common/texts.h"
+#include "engine/seal_check.h"
 #include "engine/uninstall_entry.h"
 #include "engine/uninstall_leftovers.h"
 
@@ -38,6 +39,12 @@ Listed ReadLists(const State& state) {
 
 bool RunUninstall(State& state, Prompts& prompts) {
     platform::System& system = state.system;
+    // A sealed program deletes only by the sealed manifest: otherwise nothing is
+    // deleted, the entry stays for another try, and the program ends.
+    if (const std::string refusal = RefuseManifestCopy(state); !refusal.empty()) {
+        prompts.Inform(refusal);
+        return true;
+    }
     state.InstallDir = TakeUninstallEntry(state);
     const Listed listed = ReadLists(state);
 

@@ -4,6 +4,8 @@
 // texts are 8-bit strings in the system code page (Windows-1252), exactly as the
 // A functions of the Win32 API take them.
 
+#include "platform/digest.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -119,6 +121,16 @@ public:
     // A file's bytes as stored; nothing when it cannot be opened for reading.
     virtual std::optional<std::string> ReadWholeFile(std::string_view path) = 0;
     virtual bool FolderExists(std::string_view path) = 0;
+
+    // The SHA-256 digest of a file's bytes as stored; nothing when it cannot be read.
+    virtual std::optional<Digest> FileDigest(std::string_view path) = 0;
+    // Until the process ends, nobody (this program included) can write, replace,
+    // rename or delete the file: it stays open for reading, shared with readers only.
+    // False when it is missing or someone else has it open for writing.
+    virtual bool HoldUnchanged(std::string_view path) = 0;
+    // The seal the running program carries, as its image holds it: kSealPayloadSize
+    // bytes (platform/seal_area.h), all zeros for an unsealed program.
+    virtual std::string SealPayload() = 0;
 
     // For the folder tree: the drive roots ("C:\"), and the names of the subfolders
     // of a folder, in no particular order.

@@ -6,6 +6,7 @@
 #include "engine/install_run.h"
 #include "engine/licence.h"
 #include "engine/run_mode.h"
+#include "engine/seal_check.h"
 #include "engine/startup.h"
 #include "engine/uninstall_run.h"
 #include "ui/box_prompts.h"
@@ -249,6 +250,8 @@ void TInstallForm::ShowLizenz(TLizenzForm& licence) {
     // the program still runs its loops.
     bool agreed = false;
     try {
+        // A sealed program shows nothing of a package that is not the sealed one.
+        engine::CheckPackageAtStart(state_);
         const std::string text = engine::LoadLicenceText(state_);
         if (!engine::LicenceBoxTakes(text) || !licence.Memo.SetWholeText(text)) {
             throw Error(std::string(texts::kMemoCapacity));

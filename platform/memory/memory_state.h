@@ -23,6 +23,7 @@ struct FileNode {
     std::string content;
     bool readOnly = false; // files only
     bool heldOpen = false; // by another program, without sharing: files only
+    bool held = false;     // files only: HoldUnchanged
     std::map<std::string, std::unique_ptr<FileNode>, FoldedLess> children; // by folded name
 };
 
@@ -50,6 +51,7 @@ struct MemoryState {
     RegistryKey localMachine;
     std::set<RegistryRoot> refusedRoots;
 
+    std::string sealPayload;
     bool failShellLinkCreation = false;
     std::set<std::string> failingCopyTargets;  // folded path texts
     std::set<std::string> failingDeletions;    // folded path texts

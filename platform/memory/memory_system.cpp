@@ -6,6 +6,7 @@
 #include "platform/memory/memory_state.h"
 #include "platform/memory/profile_text.h"
 #include "platform/memory/text_case.h"
+#include "platform/seal_area.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -302,7 +303,7 @@ bool MemorySystem::CopyFileTo(std::string_view source, std::string_view target, 
         return false;
     }
     auto& node = folder->children[FoldCase(to->names.back())];
-    if (node && (node->folder || node->heldOpen || failIfExists)) {
+    if (node && (node->folder || node->heldOpen || node->held || failIfExists)) {
         return false;
     }
     if (node.get() == original) {
@@ -335,7 +336,9 @@ Deletion MemorySystem::DeleteFileTellingWhy(std::string_view path) {
     if (!node) {
         return Deletion::Missing;
     }
-    if (node->heldOpen) {
+    // Held by another program, or by this one to keep it unchanged: shared for
+    // reading at most, so a deletion is a sharing violation.
+    if (node->heldOpen || node->held) {
         return Deletion::InUse;
     }
     if (node->folder || node->readOnly) {
@@ -375,6 +378,7 @@ namespace {
 
 void ReleaseAll(FileNode& node) {
     node.heldOpen = false;
+    node.held = false;
     for (auto& [key, child] : node.children) {
         ReleaseAll(*child);
     }
@@ -463,6 +467,40 @@ std::optional<std::string> MemorySystem::ReadWholeFile(std::string_view path) {
         return std::nullopt;
     }
     return file->content;
+}
+
+std::optional<Digest> MemorySystem::FileDigest(std::string_view path) {
+    const FileNode* file = state_->FindFile(path);
+    if (!file) {
+        return std::nullopt;
+    }
+    return Sha256Of(file->content);
+}
+
+bool MemorySystem::HoldUnchanged(std::string_view path) {
+    const auto file = state_->Resolve(path);
+    FileNode* node = file && !file->trailingSeparator ? state_->Find(*file) : nullptr;
+    if (!node || node->folder) {
+        return false;
+    }
+    node->held = true;
+    return true;
+}
+
+bool MemorySystem::IsHeld(std::string_view path) const {
+    const auto file = state_->Resolve(path);
+    const FileNode* node = file ? state_->Find(*file) : nullptr;
+    return node && !node->folder && node->held;
+}
+
+std::string MemorySystem::SealPayload() {
+    std::string payload = state_->sealPayload;
+    payload.resize(kSealPayloadSize, '\0');
+    return payload;
+}
+
+void MemorySystem::SetSealPayload(std::string_view payload) {
+    state_->sealPayload = payload;
 }
 
 bool MemorySystem::FolderExists(std::string_view path) {

@@ -83,6 +83,11 @@ public:
 
     std::optional<LinkRecord> LinkAt(std::string_view path) const;
 
+    // The seal the program carries; all zeros (unsealed) unless set. Shorter bytes are
+    // padded with zeros to the area's size, longer ones cut, as the area would.
+    void SetSealPayload(std::string_view payload);
+    bool IsHeld(std::string_view path) const;
+
     // --- faults ------------------------------------------------------------------
     // As without write access: keys below `root` cannot be opened with full access,
     // so reads give empty texts, writes raise and deletions do nothing.
@@ -113,6 +118,9 @@ public:
     std::optional<std::uint64_t> FileSize(std::string_view path) override;
     std::optional<std::string> ReadWholeFile(std::string_view path) override;
     bool FolderExists(std::string_view path) override;
+    std::optional<Digest> FileDigest(std::string_view path) override;
+    bool HoldUnchanged(std::string_view path) override;
+    std::string SealPayload() override;
     std::vector<std::string> Drives() override;
     std::vector<std::string> Subfolders(std::string_view folder) override;
     std::vector<std::string> FolderContents(std::string_view folder) override;

@@ -1,6 +1,7 @@
 #include "platform/win32/win32_system.h"
 
 #include "platform/command_line.h"
+#include "platform/win32/seal_area.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_shell_link.h"
@@ -203,6 +204,41 @@ std::optional<std::string> Win32System::ReadWholeFile(std::string_view path) {
         content.append(buffer, read);
     }
     return std::nullopt;
+}
+
+std::optional<Digest> Win32System::FileDigest(std::string_view path) {
+    const UniqueFile file(CreateFileA(std::string(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file) {
+        return std::nullopt;
+    }
+    Sha256 hash;
+    char buffer[65536];
+    DWORD read = 0;
+    while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr)) {
+        if (read == 0) {
+            return hash.Finish();
+        }
+        hash.Update(buffer, read);
+        WhileCopying();
+    }
+    return std::nullopt;
+}
+
+bool Win32System::HoldUnchanged(std::string_view path) {
+    // Shared with readers only: a writer, a rename or a deletion needs a share mode
+    // this handle does not grant, and an open writer makes this open fail.
+    UniqueFile file(CreateFileA(std::string(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        return false;
+    }
+    held_.push_front(std::move(file));
+    return true;
+}
+
+std::string Win32System::SealPayload() {
+    return win32::SealPayload();
 }
 
 bool Win32System::FileExists(std::string_view path) {

@@ -3,9 +3,11 @@
 // The operating-system layer over the real Win32 API (A functions throughout).
 
 #include "platform/system.h"
+#include "platform/win32/unique_handle.h"
 
 #include <windows.h>
 
+#include <forward_list>
 #include <functional>
 
 namespace installer::platform::win32 {
@@ -36,6 +38,9 @@ public:
     std::optional<std::uint64_t> FileSize(std::string_view path) override;
     std::optional<std::string> ReadWholeFile(std::string_view path) override;
     bool FolderExists(std::string_view path) override;
+    std::optional<Digest> FileDigest(std::string_view path) override;
+    bool HoldUnchanged(std::string_view path) override;
+    std::string SealPayload() override;
     std::vector<std::string> Drives() override;
     std::vector<std::string> Subfolders(std::string_view folder) override;
     std::vector<std::string> FolderContents(std::string_view folder) override;
@@ -50,6 +55,7 @@ private:
 
     std::function<void()> whileCopying_;
     ULONGLONG lastWhileCopying_ = 0;
+    std::forward_list<UniqueFile> held_;
 };
 
 } // namespace installer::platform::win32

@@ -5,6 +5,7 @@
 
 #include "common/error.h"
 #include "common/texts.h"
+#include "platform/seal_area.h"
 #include "tests/support/world.h"
 
 #include <gmock/gmock.h>
@@ -359,6 +360,63 @@ TEST_F(PlatformContract, RelativePathsAreTakenAgainstTheCurrentFolder) {
 }
 
 // --- files and folders -----------------------------------------------------------------
+
+// --- digests and held files ------------------------------------------------------------
+
+std::string Hex(const platform::Digest& digest) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (const std::uint8_t byte : digest) {
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 15];
+    }
+    return hex;
+}
+
+TEST_F(PlatformContract, FileDigestIsTheSha256OfTheStoredBytes) {
+    // Known digests (FIPS 180-2, and coreutils' sha256sum for the file longer than
+    // any one read), Windows-1252 and zero bytes stored as they are.
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* digest;
+    } cases[] = {
+        {"Leer.dat", "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc.dat", "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"Zwei\xE4.dat", std::string(2000000, 'a'),
+         "bcf7f9d1b4311c3352e60502255ce09a6744df84e8f2c89f79c4b5d74933a95a"},
+    };
+    for (const auto& c : cases) {
+        world->PutFile(InScratch(c.name), c.bytes);
+        const auto digest = system.FileDigest(InScratch(c.name));
+        ASSERT_TRUE(digest) << c.name;
+        EXPECT_EQ(Hex(*digest), c.digest) << c.name;
+        EXPECT_EQ(Hex(platform::Sha256Of(c.bytes)), c.digest) << c.name;
+    }
+    EXPECT_FALSE(system.FileDigest(InScratch("Fehlt.dat")));
+    EXPECT_FALSE(system.FileDigest(world->Scratch()));
+}
+
+TEST_F(PlatformContract, AHeldFileCanBeReadButNotReplacedOrDeleted) {
+    const std::string held = InScratch("Install.ini");
+    world->PutFile(held, "[Pfad]\r\nZiel=Paket\r\n");
+    world->PutFile(InScratch("Anders.ini"), "[Pfad]\r\nZiel=Fremd\r\n");
+    EXPECT_FALSE(system.HoldUnchanged(InScratch("Fehlt.ini")));
+    ASSERT_TRUE(system.HoldUnchanged(held));
+
+    EXPECT_FALSE(system.CopyFileTo(InScratch("Anders.ini"), held, false));
+    EXPECT_FALSE(system.DeleteOneFile(held));
+    EXPECT_EQ(system.ReadProfileString("Pfad", "Ziel", "-", held), "Paket");
+    EXPECT_TRUE(system.FileDigest(held));
+    EXPECT_TRUE(system.CopyFileTo(held, InScratch("Kopie.ini"), false));
+    EXPECT_EQ(world->FileContent(InScratch("Kopie.ini")), "[Pfad]\r\nZiel=Paket\r\n");
+    // Holding it twice is no change.
+    EXPECT_TRUE(system.HoldUnchanged(held));
+}
+
+TEST_F(PlatformContract, AProgramBuiltUnsealedCarriesZerosAsItsSeal) {
+    EXPECT_EQ(system.SealPayload(), std::string(platform::kSealPayloadSize, '\0'));
+}
 
 struct CopyCase {
     const char* label;

@@ -59,4 +59,15 @@ inline std::string FolderKept(const std::string& folder) {
            "da sich noch Benutzerdaten in dem Verzeichns befinden!";
 }
 
+inline std::string SealMismatch(const std::string& path) {
+    return "Die Datei \"" + path +
+           "\" ist nicht die, mit der dieses Installationsprogramm versiegelt wurde";
+}
+
+inline std::string SealBroken(const std::string& program) {
+    return "Das Siegel von \"" + program +
+           "\" ist besch\xE4"
+           "digt";
+}
+
 } // namespace installer::testing::expected

@@ -46,6 +46,11 @@ public:
     std::optional<std::string> ReadWholeFile(std::string_view path) override {
         return real_.ReadWholeFile(path);
     }
+    std::optional<platform::Digest> FileDigest(std::string_view path) override {
+        return real_.FileDigest(path);
+    }
+    bool HoldUnchanged(std::string_view path) override { return real_.HoldUnchanged(path); }
+    std::string SealPayload() override { return real_.SealPayload(); }
     std::vector<std::string> Drives() override { return real_.Drives(); }
     std::vector<std::string> Subfolders(std::string_view folder) override {
         return real_.Subfolders(folder);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <ctime>
 #include <set>
 #include <stdexcept>
@@ -130,6 +131,7 @@ public:
     }
 
     ~Win32World() override {
+        system_.reset(); // lets go of the files it holds, so that they can be removed
         if (!previousFolder_.empty()) {
             SetCurrentDirectoryA(previousFolder_.c_str());
         }
@@ -140,7 +142,7 @@ public:
         RemoveDirectoryA(kScratchRoot); // only once no other test's folder is left
     }
 
-    platform::System& System() override { return system_; }
+    platform::System& System() override { return *system_; }
     std::string Scratch() override { return scratch_; }
     std::string ScratchKey() override { return key_; }
 
@@ -459,7 +461,7 @@ private:
     std::string key_;
     std::set<std::string> outside_;
     std::string previousFolder_; // the current folder before SetCurrentFolder
-    platform::win32::Win32System system_;
+    std::optional<platform::win32::Win32System> system_{std::in_place};
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tests/e2e/driver/driver.h"
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace installer::e2e {
@@ -82,7 +84,10 @@ std::string WindowsPath(std::string hostPath) {
 }
 
 std::string BuiltInstaller() {
-    // The build names it by its host path.
+    // The build names it by its host path; a run over the shipped bytes names those.
+    if (const char* shipped = std::getenv("ZANDORIK_INSTALLER"); shipped && *shipped) {
+        return WindowsPath(shipped);
+    }
     return WindowsPath(INSTALLER_EXE);
 }
 

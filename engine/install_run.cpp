@@ -5,6 +5,8 @@
 #include "engine/shortcut_boxes.h"
 #include "engine/uninstall_entry.h"
 
+#include <vector>
+
 namespace installer::engine {
 
 namespace {
@@ -45,10 +47,14 @@ bool RunInstall(State& state, Prompts& prompts, std::string_view installDir,
                 const ShortcutOptions& options) {
     state.InstallDir = installDir;
 
-    WriteUninstallEntry(state);
+    // The entry gives the size of the files, so the list is read before it; the
+    // copies follow the same reading.
+    const std::vector<FileEntry> files = ReadFileList(state.Manifest, state);
+    WriteUninstallEntry(state, files);
 
-    WalkFiles(state.Manifest, state,
-              [&](const FileEntry& entry) { InstallFile(state, prompts, entry); });
+    for (const FileEntry& entry : files) {
+        InstallFile(state, prompts, entry);
+    }
 
     if (options.startMenu) {
         state.system.CreateFolder(state.StartMenuDir);

@@ -56,6 +56,12 @@ void WalkFiles(const ManifestFile& manifest, const Folders& folders,
     }
 }
 
+std::vector<FileEntry> ReadFileList(const ManifestFile& manifest, const Folders& folders) {
+    std::vector<FileEntry> files;
+    WalkFiles(manifest, folders, [&](const FileEntry& entry) { files.push_back(entry); });
+    return files;
+}
+
 void WalkShortcuts(const ManifestFile& manifest, const Folders& folders,
                    const std::function<void(const ShortcutEntry&)>& visit) {
     for (char letter = kFirstLetter; letter <= kLastLetter; ++letter) {

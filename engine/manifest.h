@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace installer::engine {
 
@@ -78,5 +79,10 @@ void WalkFiles(const ManifestFile& manifest, const Folders& folders,
                const std::function<void(const FileEntry&)>& visit);
 void WalkShortcuts(const ManifestFile& manifest, const Folders& folders,
                    const std::function<void(const ShortcutEntry&)>& visit);
+
+// The entries WalkFiles visits, in its order: for a run that needs the list more
+// than once. Every value read is a trip through the profile reader, which opens the
+// file each time; a list read once costs half of one read twice.
+std::vector<FileEntry> ReadFileList(const ManifestFile& manifest, const Folders& folders);
 
 } // namespace installer::engine

@@ -13,9 +13,9 @@
 // size), then tables of medians with their spread (lowest and highest run);
 // "startup-only" leaves out the install and uninstall figures, "install-only" the
 // start-up figures; "other=EXE" measures another build's start-up and install in the
-// same runs. An install or uninstall that
-// ends with any other box than its farewell, or leaves the files otherwise than it
-// should, stops the bench: its time would be the time of something else.
+// same runs. An install or uninstall that ends with any other box than its farewell,
+// or leaves the files otherwise than it should, stops the bench: its time would be
+// the time of something else.
 
 #include "tests/e2e/driver/driver.h"
 #include "platform/win32/unique_handle.h"
@@ -320,9 +320,8 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM windows) {
 // loop ends the same way, with the same text in the system's message box, found by
 // the same polling, so that neither side is charged for what the other does not pay.
 // The box is shown on the bench's main thread, as the installer shows its own on the
-// thread that has its windows: Wine gives each thread that first makes a window its
-// own connection to the display, which a new thread would pay at every box. Returns
-// when the box was found.
+// thread that has its windows: shown from a new thread, whose first window it is, the
+// same box took three times as long. Returns when the box was found.
 Clock::time_point ShowAndFindBox() {
     const DWORD shower = GetCurrentThreadId();
     Clock::time_point found{};
@@ -720,17 +719,17 @@ int Run(int argc, char** argv) {
     }
 
     Series copyLoop, install, gap, uninstall, otherInstall, otherGap;
+    const auto installOther = [&] {
+        const Install installed = InstallOnce(package, kOtherBuild);
+        otherInstall.values.push_back(installed.milliseconds);
+        otherGap.values.push_back(installed.longestGap);
+        UninstallOnce(package);
+    };
     ShowAndFindBox(); // the bench's own first window costs it more than later ones
     for (int i = 0; i < runs; ++i) {
         copyLoop.values.push_back(CopyLoop(package));
         // Each build installs first in every other round: what one write of the
         // package leaves the disk doing falls on both builds alike.
-        const auto installOther = [&] {
-            const Install installed = InstallOnce(package, kOtherBuild);
-            otherInstall.values.push_back(installed.milliseconds);
-            otherGap.values.push_back(installed.longestGap);
-            UninstallOnce(package);
-        };
         if (!other.empty() && i % 2 == 0) {
             installOther();
         }

@@ -23,13 +23,17 @@ std::optional<std::vector<std::string>> ManifestFile::Keys(std::string_view sect
     return system_.ReadProfileKeys(section, *path_);
 }
 
+std::string ReadProductVersion(const ManifestFile& manifest) {
+    return manifest.Read(texts::kProductSection, texts::kKeyVersion, texts::kDefaultVersion);
+}
+
 ProductInfo ReadProductInfo(const ManifestFile& manifest) {
     const auto read = [&](std::string_view key, std::string_view fallback) {
         return manifest.Read(texts::kProductSection, key, fallback);
     };
     return ProductInfo{
         .name = read(texts::kKeyName, texts::kDefaultName),
-        .version = read(texts::kKeyVersion, texts::kDefaultVersion),
+        .version = ReadProductVersion(manifest),
         .copyright = read(texts::kKeyCopyright, texts::kDefaultCopyright),
         .path = read(texts::kKeyPath, texts::kDefaultPath),
         .licence = read(texts::kKeyLicence, texts::kDefaultLicence),

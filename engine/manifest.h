@@ -45,6 +45,9 @@ struct ProductInfo {
 };
 
 ProductInfo ReadProductInfo(const ManifestFile& manifest);
+// The version alone, for a reader that needs nothing else: each value read is a
+// lookup in the file.
+std::string ReadProductVersion(const ManifestFile& manifest);
 
 // The two optional keys of the product section that only the uninstall entry uses:
 // the icon's file, relative to the installation folder, and the publisher. Empty

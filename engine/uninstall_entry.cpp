@@ -83,7 +83,7 @@ void WriteUninstallEntry(State& state, const std::vector<FileEntry>& files) {
                        state.WinDir + std::string(texts::kUninstallBatchName));
     entry->WriteString(texts::kEntryPath, state.InstallDir);
 
-    entry->WriteString(texts::kEntryDisplayVersion, ReadProductInfo(state.Manifest).version);
+    entry->WriteString(texts::kEntryDisplayVersion, ReadProductVersion(state.Manifest));
     entry->WriteString(texts::kEntryInstallLocation, state.InstallDir);
     entry->WriteDword(texts::kEntryEstimatedSize, EstimatedSizeKiB(state, files));
     entry->WriteString(texts::kEntryInstallDate, DateText(state.system.Today()));

@@ -6,6 +6,8 @@
 #include "engine/shortcut_boxes.h"
 #include "engine/uninstall_entry.h"
 
+#include <vector>
+
 namespace installer::engine {
 
 namespace {
@@ -52,11 +54,14 @@ bool RunInstall(State& state, Prompts& prompts, std::string_view installDir,
     // having checked.
     CheckPackageAtStart(state);
 
-    WriteUninstallEntry(state);
+    // The entry gives the size of the files, so the list is read before it; the
+    // copies follow the same reading.
+    const std::vector<FileEntry> files = ReadFileList(state.Manifest, state);
+    WriteUninstallEntry(state, files);
 
-    std::size_t index = 0;
-    WalkFiles(state.Manifest, state,
-              [&](const FileEntry& entry) { InstallFile(state, prompts, index++, entry); });
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        InstallFile(state, prompts, index, files[index]);
+    }
 
     if (options.startMenu) {
         state.system.CreateFolder(state.StartMenuDir);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace installer::engine {
 
@@ -26,6 +27,9 @@ public:
 
     std::string Read(std::string_view section, std::string_view key,
                      std::string_view fallback = {}) const;
+    // The key names of the section, as Read finds them; nothing when they could not
+    // be listed whole.
+    std::optional<std::vector<std::string>> Keys(std::string_view section) const;
 
 private:
     platform::System& system_;
@@ -41,6 +45,9 @@ struct ProductInfo {
 };
 
 ProductInfo ReadProductInfo(const ManifestFile& manifest);
+// The version alone, for a reader that needs nothing else: each value read is a
+// lookup in the file.
+std::string ReadProductVersion(const ManifestFile& manifest);
 
 // The two optional keys of the product section that only the uninstall entry uses:
 // the icon's file, relative to the installation folder, and the publisher. Empty
@@ -78,5 +85,10 @@ void WalkFiles(const ManifestFile& manifest, const Folders& folders,
                const std::function<void(const FileEntry&)>& visit);
 void WalkShortcuts(const ManifestFile& manifest, const Folders& folders,
                    const std::function<void(const ShortcutEntry&)>& visit);
+
+// The entries WalkFiles visits, in its order: for a run that needs the list more
+// than once. Every value read is a trip through the profile reader, which opens the
+// file each time; a list read once costs half of one read twice.
+std::vector<FileEntry> ReadFileList(const ManifestFile& manifest, const Folders& folders);
 
 } // namespace installer::engine

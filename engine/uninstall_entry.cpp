@@ -50,11 +50,11 @@ std::string DateText(const platform::Date& date) {
 }
 
 // The size of the listed files found in the source folder, in KiB rounded up.
-std::uint32_t EstimatedSizeKiB(State& state) {
+std::uint32_t EstimatedSizeKiB(State& state, const std::vector<FileEntry>& files) {
     std::uint64_t bytes = 0;
-    WalkFiles(state.Manifest, state, [&](const FileEntry& entry) {
+    for (const FileEntry& entry : files) {
         bytes += state.system.FileSize(state.SourceDir + entry.name).value_or(0);
-    });
+    }
     const std::uint64_t kib = bytes / 1024 + (bytes % 1024 != 0 ? 1 : 0);
     return static_cast<std::uint32_t>(
         std::min<std::uint64_t>(kib, std::numeric_limits<std::uint32_t>::max()));
@@ -73,15 +73,19 @@ void WriteOrDelete(Registry& entry, std::string_view name, const std::string& va
 } // namespace
 
 void WriteUninstallEntry(State& state) {
+    WriteUninstallEntry(state, ReadFileList(state.Manifest, state));
+}
+
+void WriteUninstallEntry(State& state, const std::vector<FileEntry>& files) {
     OpenEntry entry(state);
     entry->WriteString(texts::kEntryDisplayName, texts::kDisplayNameValue);
     entry->WriteString(texts::kEntryUninstallString,
                        state.WinDir + std::string(texts::kUninstallBatchName));
     entry->WriteString(texts::kEntryPath, state.InstallDir);
 
-    entry->WriteString(texts::kEntryDisplayVersion, ReadProductInfo(state.Manifest).version);
+    entry->WriteString(texts::kEntryDisplayVersion, ReadProductVersion(state.Manifest));
     entry->WriteString(texts::kEntryInstallLocation, state.InstallDir);
-    entry->WriteDword(texts::kEntryEstimatedSize, EstimatedSizeKiB(state));
+    entry->WriteDword(texts::kEntryEstimatedSize, EstimatedSizeKiB(state, files));
     entry->WriteString(texts::kEntryInstallDate, DateText(state.system.Today()));
     // The program can neither modify nor repair an installation: no such buttons.
     entry->WriteDword(texts::kEntryNoModify, 1);

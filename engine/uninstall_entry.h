@@ -5,9 +5,11 @@
 // root first and opens the key with creation allowed, so that reading an absent
 // entry leaves an empty key behind where access allows.
 
+#include "engine/manifest.h"
 #include "engine/state.h"
 
 #include <string>
+#include <vector>
 
 namespace installer::engine {
 
@@ -17,7 +19,9 @@ namespace installer::engine {
 // date, no Modify and no Repair buttons, and the icon (its file's first icon, ",0")
 // and publisher where the manifest gives them; where it does not, those values are
 // deleted, so that an earlier installation's stay nowhere. A refused write or
-// deletion raises, and nothing after it is written.
+// deletion raises, and nothing after it is written. `files` is the manifest's file
+// list as the run has read it (ReadFileList); the other form reads it itself.
+void WriteUninstallEntry(State& state, const std::vector<FileEntry>& files);
 void WriteUninstallEntry(State& state);
 
 // The installation folder the entry names; empty when there is none.

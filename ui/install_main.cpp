@@ -224,8 +224,11 @@ void TInstallForm::Button1Click() {
 
 void TInstallForm::BitBtn1Click() {
     // The box shows the folder the run works with while its boxes are up.
-    std::string path = engine::WithTrailingBackslash(Edit1.Text());
-    Edit1.SetText(path);
+    const std::string typed = Edit1.Text();
+    const std::string path = engine::WithTrailingBackslash(typed);
+    if (path != typed) {
+        Edit1.SetText(path);
+    }
     const engine::ShortcutOptions options{.startMenu = CheckBox1.Checked(),
                                           .desktop = CheckBox2.Checked(),
                                           .quickLaunch = CheckBox3.Checked()};

@@ -5,7 +5,7 @@
 // window sets ChosenPath, shows the chooser modally and reads ChosenPath back.
 
 #include "platform/system.h"
-#include "ui/toolkit/controls.h"
+#include "ui/toolkit/button.h"
 #include "ui/toolkit/folder_tree.h"
 #include "ui/toolkit/form.h"
 

@@ -4,7 +4,7 @@
 #include "common/texts.h"
 #include "platform/win32/com.h"
 #include "ui/toolkit/application.h"
-#include "ui/toolkit/controls.h"
+#include "ui/toolkit/control.h"
 #include "ui/toolkit/guard.h"
 
 #include <oleacc.h>

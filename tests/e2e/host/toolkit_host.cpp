@@ -12,7 +12,8 @@
 #include "common/error.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/boxes.h"
-#include "ui/toolkit/controls.h"
+#include "ui/toolkit/button.h"
+#include "ui/toolkit/edit.h"
 #include "ui/toolkit/form.h"
 
 #include <string>

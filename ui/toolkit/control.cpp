@@ -164,7 +164,8 @@ bool Control::AnswerAccessible(WPARAM wParam, LPARAM lParam, LRESULT& result) co
         result = AnswerAccessibleObject(hwnd_, wParam);
         return result > 0;
     } catch (...) {
-        // Without the accessibility library the system answers as for any control.
+        // A function the accessibility library lacks, or no memory for the object:
+        // the system answers as for any control.
         return false;
     }
 }

@@ -69,7 +69,7 @@ FolderTree::~FolderTree() = default;
 
 void FolderTree::Create(const ControlArgs& args) {
     // Without the common controls or the shell there is no tree, and no window is
-    // made: the failure was said where it was first met.
+    // made; the user was told when the DLL was first found missing.
     Application& application = Application::Current();
     if (!application.UseCommonControls(ICC_TREEVIEW_CLASSES)) {
         return;

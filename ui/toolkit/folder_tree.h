@@ -24,8 +24,8 @@ public:
     FolderTree(platform::System& system, std::string initialSelectedPath);
     ~FolderTree() override; // where Shell is complete
 
-    // Makes no window when the common controls or the shell cannot be loaded (raises
-    // the first time that is found out): Handle() then stays null.
+    // Makes no window when the common controls or the shell cannot be loaded (the
+    // error box says so the first time that is found out): Handle() then stays null.
     void Create(const ControlArgs& args);
 
     const std::string& SelectedPath() const { return model_.SelectedPath(); }

@@ -114,6 +114,13 @@ int Run(const std::vector<std::string>& args) {
         ui::Confirm(GetActiveWindow() == application.Handle() ? "aktiv" : "nicht aktiv");
         return 0;
     }
+    if (mode == "library" && args.size() == 2) {
+        // Asked for twice, as two features that need the same DLL would.
+        const bool first = application.SystemLibrary(args[1]) != nullptr;
+        const bool second = application.SystemLibrary(args[1]) != nullptr;
+        ui::Inform(std::string(first ? "geladen" : "fehlt") + "," + (second ? "geladen" : "fehlt"));
+        return 0;
+    }
     if (mode == "input" && args.size() == 3) {
         auto answer = ui::AskText(args[1], args[2], "");
         ui::Inform(answer ? "OK:" + *answer : "Abbrechen");

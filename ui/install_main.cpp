@@ -204,7 +204,7 @@ void TInstallForm::FormCreate() {
 
 void TInstallForm::UseFolderForm(TFolderForm& folderForm) {
     folderForm_ = &folderForm;
-    if (!folderForm.Made()) {
+    if (!folderForm.IsComplete()) {
         Button1.SetEnabled(false);
     }
 }
@@ -212,7 +212,7 @@ void TInstallForm::UseFolderForm(TFolderForm& folderForm) {
 // The chooser starts at the folder its tree last had selected, not at the path box's
 // text; closing it with its close button keeps that folder.
 void TInstallForm::Button1Click() {
-    if (!folderForm_->Made()) {
+    if (!folderForm_->IsComplete()) {
         return;
     }
     folderForm_->ChosenPath = folderForm_->DirTree.SelectedPath();

@@ -8,6 +8,7 @@
 #include "engine/state.h"
 
 #include <string>
+#include <string_view>
 
 namespace installer::engine {
 
@@ -19,6 +20,13 @@ namespace installer::engine {
 // deleted, so that an earlier installation's stay nowhere. A refused write or
 // deletion raises, and nothing after it is written.
 void WriteUninstallEntry(State& state);
+
+// The "DisplayIcon" value for `file`: its first icon, ",0". Without the index, a comma
+// in the folder's name would be taken for the start of one.
+std::string DisplayIconValue(std::string_view file);
+// The file a "DisplayIcon" value names: the value without the index DisplayIconValue
+// gives it.
+std::string_view IconFileOf(std::string_view displayIcon);
 
 // The installation folder the entry names; empty when there is none.
 std::string ReadInstalledFolder(State& state);

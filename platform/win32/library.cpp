@@ -19,12 +19,8 @@ Library::~Library() {
     FreeLibrary(module_);
 }
 
-FARPROC Library::Find(const char* name) const {
-    FARPROC function = GetProcAddress(module_, name);
-    if (function == nullptr) {
-        throw Error(texts::Format(texts::Format(texts::kFunctionNotFound, name), name_));
-    }
-    return function;
+void Library::RaiseMissing(const char* function) const {
+    throw Error(texts::Format(texts::Format(texts::kFunctionNotFound, function), name_));
 }
 
 const Library* SystemLibraries::Get(std::string_view name) {

@@ -6,6 +6,7 @@
 // Only the system folder's DLLs are loaded (dll_search.h).
 
 #include "common/error.h"
+#include "platform/win32/module_function.h"
 
 #include <windows.h>
 
@@ -30,12 +31,15 @@ public:
     // calling convention: take it from the declaration, decltype(&::Name). Raises when
     // the DLL has no such function.
     template <typename Function> Function Get(const char* name) const {
-        // Through void*: the pointer types of GetProcAddress and of the function differ.
-        return reinterpret_cast<Function>(reinterpret_cast<void*>(Find(name)));
+        const auto function = ModuleFunction<Function>(module_, name);
+        if (function == nullptr) {
+            RaiseMissing(name);
+        }
+        return function;
     }
 
 private:
-    FARPROC Find(const char* name) const;
+    [[noreturn]] void RaiseMissing(const char* function) const;
 
     std::string name_;
     HMODULE module_;

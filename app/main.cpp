@@ -10,10 +10,9 @@
 #include "platform/win32/library.h"
 #include "platform/win32/win32_system.h"
 #include "ui/toolkit/application.h"
+#include "ui/toolkit/guard.h"
 
 #include <windows.h>
-
-#include <string>
 
 namespace {
 
@@ -45,12 +44,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         return Run();
     } catch (const installer::Error& error) {
         // A window that could not be created: no window is left to own the box.
-        std::string text = error.Text();
-        if (text.empty() || text.back() != '.') {
-            text += '.';
-        }
-        MessageBoxA(nullptr, text.c_str(), std::string(installer::texts::kApplicationTitle).c_str(),
-                    MB_OK | MB_ICONSTOP);
+        installer::ui::ShowErrorBoxWithoutApplication(error.Text(),
+                                                      installer::texts::kApplicationTitle);
         return 1;
     }
 }

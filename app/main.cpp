@@ -27,7 +27,7 @@ int Run() {
     application.SetIcon(LoadIconA(application.Instance(), MAKEINTRESOURCEA(IDI_PROGRAM)));
     platform::win32::Win32System system;
     // Large files take a while: the windows keep painting meanwhile.
-    system.SetWhileCopying([&application] { application.KeepPainting(); });
+    system.SetWhileCopying([&application] { application.DispatchPendingAndDropInput(); });
     return RunProgram(application, system);
 }
 

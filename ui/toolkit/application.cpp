@@ -142,7 +142,7 @@ void Application::Terminate() {
     }
 }
 
-void Application::KeepPainting() {
+void Application::DispatchPendingAndDropInput() {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {

@@ -89,7 +89,7 @@ public:
     // for more, and drops the keys and mouse input meant for the program: for long
     // work on this thread, so that its windows keep painting and nothing the user
     // does meanwhile reaches them.
-    void KeepPainting();
+    void DispatchPendingAndDropInput();
 
 private:
     HINSTANCE instance_;

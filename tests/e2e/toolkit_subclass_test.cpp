@@ -53,49 +53,45 @@ LRESULT Limit(HWND edit) {
     return SendMessageA(edit, EM_GETLIMITTEXT, 0, 0);
 }
 
-TEST(ToolkitSubclass, TheHandlerComesFirstAndTheWindowsOwnProcedureGetsTheRest) {
-    platform::win32::SystemLibraries libraries;
-    Application application(libraries);
-    PlainForm form;
-    HandledEdit edit;
-    edit.Create(form.Handle());
-    EXPECT_EQ(SendMessageA(edit.Handle(), kAnswered, 0, 0), 42);
-    SendMessageA(edit.Handle(), EM_LIMITTEXT, 7, 0);
-    EXPECT_EQ(Limit(edit.Handle()), 7);
+// A form with an edit box of ours in it, whose limit is 7 characters.
+class ToolkitSubclass : public testing::Test {
+protected:
+    ToolkitSubclass() {
+        edit_->Create(form_.Handle());
+        window_ = edit_->Handle();
+        SendMessageA(window_, EM_LIMITTEXT, 7, 0);
+    }
+
+    platform::win32::SystemLibraries libraries_;
+    Application application_{libraries_};
+    PlainForm form_;
+    std::unique_ptr<HandledEdit> edit_ = std::make_unique<HandledEdit>();
+    HWND window_ = nullptr;
+};
+
+TEST_F(ToolkitSubclass, TheHandlerComesFirstAndTheWindowsOwnProcedureGetsTheRest) {
+    EXPECT_EQ(SendMessageA(window_, kAnswered, 0, 0), 42);
+    EXPECT_EQ(Limit(window_), 7);
 }
 
-TEST(ToolkitSubclass, TheWindowGetsItsProcedureBackWhenTheWrapperGoes) {
-    platform::win32::SystemLibraries libraries;
-    Application application(libraries);
-    PlainForm form;
-    auto edit = std::make_unique<HandledEdit>();
-    edit->Create(form.Handle());
-    const HWND window = edit->Handle();
-    const LONG_PTR editProc = edit->EditProc();
-    SendMessageA(window, EM_LIMITTEXT, 7, 0);
-    edit.reset();
-    EXPECT_EQ(GetWindowLongPtrA(window, GWLP_WNDPROC), editProc);
-    EXPECT_EQ(SendMessageA(window, kAnswered, 0, 0), 0);
-    EXPECT_EQ(Limit(window), 7);
+TEST_F(ToolkitSubclass, TheWindowGetsItsProcedureBackWhenTheWrapperGoes) {
+    const LONG_PTR editProc = edit_->EditProc();
+    edit_.reset();
+    EXPECT_EQ(GetWindowLongPtrA(window_, GWLP_WNDPROC), editProc);
+    EXPECT_EQ(SendMessageA(window_, kAnswered, 0, 0), 0);
+    EXPECT_EQ(Limit(window_), 7);
 }
 
 // Under a later subclass ours cannot be taken out of the chain: it passes every
 // message on to the edit box's own procedure, up to the window's destruction.
-TEST(ToolkitSubclass, UnderALaterSubclassTheWindowStillGetsItsOwnProcedure) {
-    platform::win32::SystemLibraries libraries;
-    Application application(libraries);
-    PlainForm form;
-    auto edit = std::make_unique<HandledEdit>();
-    edit->Create(form.Handle());
-    const HWND window = edit->Handle();
-    SendMessageA(window, EM_LIMITTEXT, 7, 0);
+TEST_F(ToolkitSubclass, UnderALaterSubclassTheWindowStillGetsItsOwnProcedure) {
     under = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LaidOver)));
-    edit.reset();
-    EXPECT_EQ(GetWindowLongPtrA(window, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&LaidOver));
-    EXPECT_EQ(SendMessageA(window, kAnswered, 0, 0), 0);
-    EXPECT_EQ(Limit(window), 7);
-    EXPECT_TRUE(DestroyWindow(window));
+        SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LaidOver)));
+    edit_.reset();
+    EXPECT_EQ(GetWindowLongPtrA(window_, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&LaidOver));
+    EXPECT_EQ(SendMessageA(window_, kAnswered, 0, 0), 0);
+    EXPECT_EQ(Limit(window_), 7);
+    EXPECT_TRUE(DestroyWindow(window_));
 }
 
 } // namespace

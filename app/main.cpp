@@ -11,10 +11,9 @@
 #include "platform/win32/preloaded_dlls.h"
 #include "platform/win32/win32_system.h"
 #include "ui/toolkit/application.h"
+#include "ui/toolkit/guard.h"
 
 #include <windows.h>
-
-#include <string>
 
 namespace {
 
@@ -29,7 +28,7 @@ int Run() {
     application.SetIcon(LoadIconA(application.Instance(), MAKEINTRESOURCEA(IDI_PROGRAM)));
     platform::win32::Win32System system;
     // Large files take a while: the windows keep painting meanwhile.
-    system.SetWhileCopying([&application] { application.KeepPainting(); });
+    system.SetWhileCopying([&application] { application.DispatchPendingAndDropInput(); });
     return RunProgram(application, system);
 }
 
@@ -49,12 +48,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         return Run();
     } catch (const installer::Error& error) {
         // A window that could not be created: no window is left to own the box.
-        std::string text = error.Text();
-        if (text.empty() || text.back() != '.') {
-            text += '.';
-        }
-        MessageBoxA(nullptr, text.c_str(), std::string(installer::texts::kApplicationTitle).c_str(),
-                    MB_OK | MB_ICONSTOP);
+        installer::ui::ShowErrorBoxWithoutApplication(error.Text(),
+                                                      installer::texts::kApplicationTitle);
         return 1;
     }
 }

@@ -5,6 +5,7 @@
 #include "check/text_1252.h"
 #include "common/texts.h"
 #include "engine/tokens.h"
+#include "engine/uninstall_entry.h"
 #include "platform/memory/profile_text.h"
 #include "platform/memory/text_case.h"
 
@@ -311,11 +312,7 @@ private:
         if (icon == run_.report.install.otherEntryValues.end()) {
             return;
         }
-        // The value names the file's first icon: "<file>,0".
-        std::string file = icon->text;
-        if (file.ends_with(",0")) {
-            file.resize(file.size() - 2);
-        }
+        const std::string file(engine::IconFileOf(icon->text));
         const bool installed = std::ranges::any_of(run_.installWork.copies, [&](const Copy& copy) {
             return copy.ok && SamePath(copy.target) == SamePath(file);
         });

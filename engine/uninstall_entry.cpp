@@ -93,11 +93,24 @@ void WriteUninstallEntry(State& state, const std::vector<FileEntry>& files) {
     // The key may hold an earlier installation's values: one the manifest does not
     // give now is deleted, never left naming the earlier icon or publisher.
     const IconAndPublisher details = ReadIconAndPublisher(state.Manifest);
-    // ",0", the first icon of the file: without it, a comma in the folder's name
-    // would be taken for the start of an icon index.
     WriteOrDelete(*entry, texts::kEntryDisplayIcon,
-                  details.icon.empty() ? "" : state.InstallDir + details.icon + ",0");
+                  details.icon.empty() ? "" : DisplayIconValue(state.InstallDir + details.icon));
     WriteOrDelete(*entry, texts::kEntryPublisher, details.publisher);
+}
+
+namespace {
+constexpr std::string_view kFirstIcon = ",0";
+} // namespace
+
+std::string DisplayIconValue(std::string_view file) {
+    return std::string(file) + std::string(kFirstIcon);
+}
+
+std::string_view IconFileOf(std::string_view displayIcon) {
+    if (displayIcon.ends_with(kFirstIcon)) {
+        displayIcon.remove_suffix(kFirstIcon.size());
+    }
+    return displayIcon;
 }
 
 std::string ReadInstalledFolder(State& state) {

@@ -9,6 +9,7 @@
 #include "engine/state.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace installer::engine {
@@ -23,6 +24,13 @@ namespace installer::engine {
 // list as the run has read it (ReadFileList); the other form reads it itself.
 void WriteUninstallEntry(State& state, const std::vector<FileEntry>& files);
 void WriteUninstallEntry(State& state);
+
+// The "DisplayIcon" value for `file`: its first icon, ",0". Without the index, a comma
+// in the folder's name would be taken for the start of one.
+std::string DisplayIconValue(std::string_view file);
+// The file a "DisplayIcon" value names: the value without the index DisplayIconValue
+// gives it.
+std::string_view IconFileOf(std::string_view displayIcon);
 
 // The installation folder the entry names; empty when there is none.
 std::string ReadInstalledFolder(State& state);

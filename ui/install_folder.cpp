@@ -50,7 +50,7 @@ void TFolderForm::OnCreate() {
     Button1.onClicked = [this] { Button1Click(); };
     Button.onClicked = [this] { ButtonClick(); };
     DirTree.OpenPath(startPath_);
-    made_ = true;
+    complete_ = true;
 }
 
 void TFolderForm::Button1Click() {

@@ -5,7 +5,7 @@
 // window sets ChosenPath, shows the chooser modally and reads ChosenPath back.
 
 #include "platform/system.h"
-#include "ui/toolkit/controls.h"
+#include "ui/toolkit/button.h"
 #include "ui/toolkit/folder_tree.h"
 #include "ui/toolkit/form.h"
 
@@ -21,7 +21,7 @@ public:
     TFolderForm(platform::System& system, std::string_view startPath, HWND owner);
 
     // Whether the chooser was made whole; without its tree it is never shown.
-    bool Made() const { return made_; }
+    bool IsComplete() const { return complete_; }
 
     FolderTree DirTree;
     ui::Button Button1;
@@ -35,7 +35,7 @@ private:
 
     platform::System& system_;
     std::string startPath_;
-    bool made_ = false;
+    bool complete_ = false;
 };
 
 } // namespace installer::ui

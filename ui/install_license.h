@@ -6,8 +6,8 @@
 // creation hands over to the main window, which shows it (install mode) or runs the
 // uninstallation instead.
 
-#include "ui/toolkit/controls.h"
 #include "ui/toolkit/form.h"
+#include "ui/toolkit/label.h"
 #include "ui/toolkit/glyph_button.h"
 #include "ui/toolkit/memo.h"
 #include "ui/toolkit/scroll_box.h"

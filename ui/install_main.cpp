@@ -176,12 +176,11 @@ void TInstallForm::CreateControls() {
 
     // What a screen reader calls them: the boxes are named by their labels, which
     // show their focus; the path box by its label.
-    CheckBox1.SetCaption(Label4);
-    CheckBox2.SetCaption(Label5);
-    CheckBox3.SetCaption(Label2);
     // The disabled start-menu box is toggled through its label alone: with the mouse
     // by a click, with the keyboard by Space on the label in the box's place.
     Label4.StandInFor(CheckBox1);
+    CheckBox2.SetCaption(Label5);
+    CheckBox3.SetCaption(Label2);
     Edit1.SetAccessibleName(texts::kPathBoxName);
 
     // The start-menu box cannot be clicked itself, but its label still inverts it.
@@ -206,7 +205,7 @@ void TInstallForm::FormCreate() {
 
 void TInstallForm::UseFolderForm(TFolderForm& folderForm) {
     folderForm_ = &folderForm;
-    if (!folderForm.Made()) {
+    if (!folderForm.IsComplete()) {
         Button1.SetEnabled(false);
     }
 }
@@ -214,7 +213,7 @@ void TInstallForm::UseFolderForm(TFolderForm& folderForm) {
 // The chooser starts at the folder its tree last had selected, not at the path box's
 // text; closing it with its close button keeps that folder.
 void TInstallForm::Button1Click() {
-    if (!folderForm_->Made()) {
+    if (!folderForm_->IsComplete()) {
         return;
     }
     folderForm_->ChosenPath = folderForm_->DirTree.SelectedPath();

@@ -8,9 +8,14 @@
 #include "engine/state.h"
 #include "platform/win32/unique_handle.h"
 #include "ui/install_folder.h"
-#include "ui/toolkit/controls.h"
+#include "ui/toolkit/box_caption.h"
+#include "ui/toolkit/button.h"
+#include "ui/toolkit/check_box.h"
+#include "ui/toolkit/edit.h"
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/glyph_button.h"
+#include "ui/toolkit/label.h"
+#include "ui/toolkit/picture.h"
 #include "ui/toolkit/shaped_picture.h"
 
 namespace installer::ui {
@@ -38,11 +43,11 @@ public:
     Label Label1; // copyright line
     Picture Image1;
     CheckBox CheckBox1; // start menu
-    Label Label4;
+    BoxStandIn Label4;
     CheckBox CheckBox2; // desktop
-    Label Label5;
+    BoxCaption Label5;
     CheckBox CheckBox3; // quick launch
-    Label Label2;
+    BoxCaption Label2;
     Label Label7;
     Button Button1; // "Search..."
     Edit Edit1;     // the installation path

@@ -1,5 +1,7 @@
 #include "platform/win32/dll_search.h"
 
+#include "platform/win32/module_function.h"
+
 #include <string>
 
 namespace installer::platform::win32 {
@@ -14,9 +16,7 @@ SetDefaultDllDirectoriesFunction SetDefaultDllDirectoriesOfKernel() {
     if (kernel == nullptr) {
         return nullptr;
     }
-    // Through void*: the pointer types of GetProcAddress and of the function differ.
-    return reinterpret_cast<SetDefaultDllDirectoriesFunction>(
-        reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
+    return ModuleFunction<SetDefaultDllDirectoriesFunction>(kernel, "SetDefaultDllDirectories");
 }
 
 } // namespace

@@ -19,12 +19,8 @@ Library::~Library() {
     FreeLibrary(module_);
 }
 
-FARPROC Library::Find(const char* name) const {
-    FARPROC function = GetProcAddress(module_, name);
-    if (function == nullptr) {
-        throw Error(texts::Format(texts::Format(texts::kFunctionNotFound, name), name_));
-    }
-    return function;
+void Library::RaiseMissing(const char* function) const {
+    throw Error(texts::Format(texts::Format(texts::kFunctionNotFound, function), name_));
 }
 
 const Library* SystemLibraries::Get(std::string_view name) {
@@ -33,15 +29,21 @@ const Library* SystemLibraries::Get(std::string_view name) {
             return &library;
         }
     }
-    if (std::find(failed_.begin(), failed_.end(), name) != failed_.end()) {
+    if (Failure(name) != nullptr) {
         return nullptr;
     }
     try {
         return &loaded_.emplace_front(name);
-    } catch (...) {
-        failed_.emplace_front(name);
-        throw;
+    } catch (const Error& error) {
+        failed_.push_front({std::string(name), error});
+        return nullptr;
     }
+}
+
+const Error* SystemLibraries::Failure(std::string_view name) const {
+    const auto failed = std::find_if(failed_.begin(), failed_.end(),
+                                     [&](const Failed& f) { return f.name == name; });
+    return failed != failed_.end() ? &failed->error : nullptr;
 }
 
 } // namespace installer::platform::win32

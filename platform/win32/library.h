@@ -5,6 +5,9 @@
 // neither the shell nor the common controls, and loading them costs time and memory.
 // Only the system folder's DLLs are loaded (dll_search.h).
 
+#include "common/error.h"
+#include "platform/win32/module_function.h"
+
 #include <windows.h>
 
 #include <forward_list>
@@ -28,12 +31,15 @@ public:
     // calling convention: take it from the declaration, decltype(&::Name). Raises when
     // the DLL has no such function.
     template <typename Function> Function Get(const char* name) const {
-        // Through void*: the pointer types of GetProcAddress and of the function differ.
-        return reinterpret_cast<Function>(reinterpret_cast<void*>(Find(name)));
+        const auto function = ModuleFunction<Function>(module_, name);
+        if (function == nullptr) {
+            RaiseMissing(name);
+        }
+        return function;
     }
 
 private:
-    FARPROC Find(const char* name) const;
+    [[noreturn]] void RaiseMissing(const char* function) const;
 
     std::string name_;
     HMODULE module_;
@@ -48,14 +54,23 @@ public:
     SystemLibraries(const SystemLibraries&) = delete;
     SystemLibraries& operator=(const SystemLibraries&) = delete;
 
-    // The DLL `name`, loaded on the first request. The first request that fails
-    // raises; later requests for it give null, so that a feature that needs it stays
-    // off without saying so again.
+    // The DLL `name`, loaded on the first request and kept; null on every request
+    // when it cannot be loaded, which is tried once. Null rather than an error: every
+    // feature that finds its DLL missing stays off, and which of them tells the user
+    // is the toolkit's choice (Application::SystemLibrary).
     const Library* Get(std::string_view name);
+    // Why the DLL `name` could not be loaded, or null while no request found it
+    // missing.
+    const Error* Failure(std::string_view name) const;
 
 private:
+    struct Failed {
+        std::string name;
+        Error error;
+    };
+
     std::forward_list<Library> loaded_;
-    std::forward_list<std::string> failed_;
+    std::forward_list<Failed> failed_;
 };
 
 } // namespace installer::platform::win32

@@ -60,15 +60,20 @@ TEST(Win32Layer, LibrariesLoadedOnFirstUseGiveTheirFunctionsOrSayWhatIsMissing) 
               "Die Systembibliothek keine_solche.dll konnte nicht geladen werden");
 }
 
-// A DLL that cannot be loaded is said once: the feature that asks again learns it is
-// missing without a second error. One that loads is loaded once and kept.
-TEST(Win32Layer, SystemLibrariesRaiseOnceForADllThatCannotBeLoaded) {
+// A DLL that cannot be loaded gives null on every request, and its failure keeps the
+// text the user is told; one that loads is loaded once and kept.
+TEST(Win32Layer, SystemLibrariesGiveNullForADllThatCannotBeLoaded) {
     platform::win32::SystemLibraries libraries;
-    EXPECT_THROW(libraries.Get("keine_solche.dll"), Error);
+    EXPECT_EQ(libraries.Failure("keine_solche.dll"), nullptr);
     EXPECT_EQ(libraries.Get("keine_solche.dll"), nullptr);
+    EXPECT_EQ(libraries.Get("keine_solche.dll"), nullptr);
+    ASSERT_NE(libraries.Failure("keine_solche.dll"), nullptr);
+    EXPECT_EQ(libraries.Failure("keine_solche.dll")->Text(),
+              "Die Systembibliothek keine_solche.dll konnte nicht geladen werden");
     const platform::win32::Library* shell = libraries.Get("shell32.dll");
     ASSERT_NE(shell, nullptr);
     EXPECT_EQ(libraries.Get("shell32.dll"), shell);
+    EXPECT_EQ(libraries.Failure("shell32.dll"), nullptr);
 }
 
 TEST(Win32Layer, StringValuesAreStoredWithTheirTerminatingZero) {

@@ -445,12 +445,12 @@ TEST_F(Accessibility, TheWholeInstallWorksWithKeysAlone) {
     main = program->WaitWindow(kMainCaption);
 
     // Space on each option: the start menu (through its label), the desktop and the
-    // quick launch bar each turn over.
+    // quick launch bar each change state.
     WaitFocus(main, ids::kStartMenuLabel);
     const auto space = [&](int box, bool checked) {
         PostKey(Focused(main), VK_SPACE);
         WaitUntil([&] { return IsChecked(Control(box)) == checked; },
-                  "box " + std::to_string(box) + " to turn over");
+                  "box " + std::to_string(box) + " to change state");
     };
     space(ids::kStartMenuBox, false);
     PostKey(Focused(main), VK_TAB);
@@ -645,7 +645,7 @@ TEST_F(Accessibility, EveryOptionAnnouncesItsNewState) {
         RECT place{};
         GetWindowRect(Control(o.label), &place);
         ClickAt(POINT{place.left + 3, (place.top + place.bottom) / 2});
-        WaitUntil([&] { return IsChecked(Control(o.box)) != before; }, "the box to turn over");
+        WaitUntil([&] { return IsChecked(Control(o.box)) != before; }, "the box to change state");
         changes.WaitFor(Control(o.box), "the box to announce its state");
         changes.WaitFor(Control(o.label), "its label to announce it");
     }
@@ -672,14 +672,14 @@ TEST_F(Accessibility, TheStartMenuLabelsDefaultActionTurnsItsBoxOver) {
         EXPECT_EQ(DefaultAction(label), checked ? "Check" : "Uncheck");
         changes.Forget();
         EXPECT_EQ(ObjectOf(label)->accDoDefaultAction(Child(CHILDID_SELF)), S_OK);
-        WaitUntil([&] { return IsChecked(box) == checked; }, "the box to turn over");
+        WaitUntil([&] { return IsChecked(box) == checked; }, "the box to change state");
         changes.WaitFor(label, "the label to announce its state");
     }
     Press(Control(ids::kAbortButton));
     EXPECT_EQ(program->WaitExit(), 0u);
 }
 
-// Space held on the start-menu label: the key repeats, and the box turns over once,
+// Space held on the start-menu label: the key repeats, and the box changes state once,
 // when it is released, as a check box does.
 TEST_F(Accessibility, AHeldSpaceTurnsTheStartMenuBoxOverOnceOnRelease) {
     StartAgreed();
@@ -692,11 +692,11 @@ TEST_F(Accessibility, AHeldSpaceTurnsTheStartMenuBoxOverOnceOnRelease) {
     PostMessageA(label, WM_KEYDOWN, VK_SPACE, 1 | scan | kRepeat);
     PostMessageA(label, WM_KEYDOWN, VK_SPACE, 1 | scan | kRepeat);
     Pause(300ms);
-    EXPECT_TRUE(IsChecked(box)) << "turned over before the key was released";
+    EXPECT_TRUE(IsChecked(box)) << "changed state before the key was released";
     PostMessageA(label, WM_KEYUP, VK_SPACE, 1 | scan | (LPARAM{3} << 30));
-    WaitUntil([&] { return !IsChecked(box); }, "the box to turn over");
+    WaitUntil([&] { return !IsChecked(box); }, "the box to change state");
     Pause(300ms);
-    EXPECT_FALSE(IsChecked(box)) << "turned over more than once";
+    EXPECT_FALSE(IsChecked(box)) << "changed state more than once";
     Press(Control(ids::kAbortButton));
     EXPECT_EQ(program->WaitExit(), 0u);
 }

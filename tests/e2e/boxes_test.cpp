@@ -100,6 +100,28 @@ TEST(ErrorBox, ShowsTheRaisedTextWithAFullStopAndTheLoopGoesOn) {
     EXPECT_EQ(host.WaitExit(), 0u);
 }
 
+// A missing DLL is told once, in the error box; the second request gives null
+// without a box. One that loads is loaded both times without a box.
+TEST(ErrorBox, TellsOfAMissingSystemLibraryOnceOnly) {
+    {
+        Program host(HostPath(), {"library", "keine_solche.dll"}, "");
+        HWND box = host.WaitBox();
+        EXPECT_EQ(Text(Item(box, ids::kBoxText)),
+                  "Die Systembibliothek keine_solche.dll konnte nicht geladen werden.");
+        EXPECT_TRUE(ShowsIcon(box, IDI_HAND)) << "stop icon";
+        Answer(box, IDOK);
+        box = host.WaitBox();
+        EXPECT_EQ(Text(Item(box, ids::kBoxText)), "fehlt,fehlt");
+        Answer(box, IDOK);
+        EXPECT_EQ(host.WaitExit(), 0u);
+    }
+    Program host(HostPath(), {"library", "shell32.dll"}, "");
+    HWND box = host.WaitBox();
+    EXPECT_EQ(Text(Item(box, ids::kBoxText)), "geladen,geladen");
+    Answer(box, IDOK);
+    EXPECT_EQ(host.WaitExit(), 0u);
+}
+
 TEST(FormKeys, EnterPressesTheDefaultButtonAndEscTheCancelButton) {
     Program host(HostPath(), {"raise", "Enter"}, "");
     HWND window = host.WaitWindow("Raise");

@@ -5,7 +5,7 @@
 #include "platform/win32/com.h"
 #include "platform/win32/library.h"
 #include "ui/toolkit/application.h"
-#include "ui/toolkit/controls.h"
+#include "ui/toolkit/button.h"
 #include "ui/toolkit/form.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "common/error.h"
 #include "ui/toolkit/application.h"
-#include "ui/toolkit/controls.h"
+#include "ui/toolkit/control.h"
 #include "ui/toolkit/form.h"
 
 #include <gtest/gtest.h>

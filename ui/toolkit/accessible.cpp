@@ -1,10 +1,8 @@
 #include "ui/toolkit/accessible.h"
 
-#include "common/error.h"
-#include "common/texts.h"
 #include "platform/win32/com.h"
 #include "ui/toolkit/application.h"
-#include "ui/toolkit/controls.h"
+#include "ui/toolkit/control.h"
 #include "ui/toolkit/guard.h"
 
 #include <oleacc.h>
@@ -19,14 +17,11 @@ namespace {
 using platform::win32::ComPtr;
 
 // oleacc is no known DLL: it and oleaut32 (which is one) are loaded from the system
-// folder when a screen reader first asks, never at start-up. Raises when the DLL
-// cannot be had (the caller then leaves the answer to the system).
-const platform::win32::Library& Loaded(std::string_view name) {
-    const platform::win32::Library* library = Application::Current().SystemLibrary(name);
-    if (library == nullptr) {
-        throw Error(texts::Format(texts::kLibraryNotLoaded, name));
-    }
-    return *library;
+// folder when a screen reader first asks, never at start-up. Null when the DLL
+// cannot be had: the system's own answer stands then. No error box: the screen
+// reader waits for the answer meanwhile.
+const platform::win32::Library* Loaded(std::string_view name) {
+    return Application::Current().SystemLibraryWithoutBox(name);
 }
 
 bool IsSelf(const VARIANT& child) {
@@ -38,8 +33,11 @@ bool IsSelf(const VARIANT& child) {
 HRESULT MakeBstr(std::string_view text, BSTR* out) {
     *out = nullptr;
     try {
-        const auto allocate =
-            Loaded("oleaut32.dll").Get<decltype(&::SysAllocStringLen)>("SysAllocStringLen");
+        const platform::win32::Library* oleaut32 = Loaded("oleaut32.dll");
+        if (oleaut32 == nullptr) {
+            return E_FAIL;
+        }
+        const auto allocate = oleaut32->Get<decltype(&::SysAllocStringLen)>("SysAllocStringLen");
         const int length =
             MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
         std::wstring wide(static_cast<std::size_t>(length), L'\0');
@@ -263,11 +261,13 @@ private:
 } // namespace
 
 LRESULT AnswerAccessibleObject(HWND hwnd, WPARAM wParam) {
+    const platform::win32::Library* oleacc = Loaded("oleacc.dll");
+    if (oleacc == nullptr) {
+        return 0;
+    }
     const auto createStandard =
-        Loaded("oleacc.dll")
-            .Get<decltype(&::CreateStdAccessibleObject)>("CreateStdAccessibleObject");
-    const auto answer =
-        Loaded("oleacc.dll").Get<decltype(&::LresultFromObject)>("LresultFromObject");
+        oleacc->Get<decltype(&::CreateStdAccessibleObject)>("CreateStdAccessibleObject");
+    const auto answer = oleacc->Get<decltype(&::LresultFromObject)>("LresultFromObject");
     ComPtr<IAccessible> standard;
     if (FAILED(createStandard(hwnd, OBJID_CLIENT, __uuidof(IAccessible), standard.put_void()))) {
         return 0;

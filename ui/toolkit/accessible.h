@@ -11,7 +11,7 @@
 namespace installer::ui {
 
 // The answer to WM_GETOBJECT for the client object of `hwnd`, a control of ours.
-// Raises when the accessibility library cannot be loaded.
+// 0, for the system's own answer, when the accessibility library cannot be loaded.
 LRESULT AnswerAccessibleObject(HWND hwnd, WPARAM wParam);
 
 } // namespace installer::ui

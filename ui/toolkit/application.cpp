@@ -4,6 +4,7 @@
 #include "common/texts.h"
 #include "ui/toolkit/font.h"
 #include "ui/toolkit/form.h"
+#include "ui/toolkit/guard.h"
 
 #include <commctrl.h>
 
@@ -66,6 +67,15 @@ Application::~Application() {
 }
 
 const platform::win32::Library* Application::SystemLibrary(std::string_view name) {
+    const bool toldBefore = libraries_.Failure(name) != nullptr;
+    const platform::win32::Library* library = libraries_.Get(name);
+    if (library == nullptr && !toldBefore) {
+        ShowErrorBox(libraries_.Failure(name)->Text());
+    }
+    return library;
+}
+
+const platform::win32::Library* Application::SystemLibraryWithoutBox(std::string_view name) {
     return libraries_.Get(name);
 }
 
@@ -132,7 +142,7 @@ void Application::Terminate() {
     }
 }
 
-void Application::KeepPainting() {
+void Application::DispatchPendingAndDropInput() {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {

@@ -48,13 +48,16 @@ public:
     // MS Sans Serif, 11 pixels: the default font of forms and boxes.
     HFONT DefaultFont() const { return font_.get(); }
 
-    // A system DLL that only some windows need, loaded when the first of them is made.
-    // The first request that cannot load it raises (the user hears of it once); later
-    // ones give null, and the feature that asked stays off.
+    // A system DLL that only some windows need, loaded when the first of them is made;
+    // null when it cannot be loaded, and the feature that asked stays off. The error
+    // box tells the user the first time a DLL is found missing.
     const platform::win32::Library* SystemLibrary(std::string_view name);
+    // The same without the error box, for a request made while another program waits
+    // for the answer (a screen reader's question), when no box may open.
+    const platform::win32::Library* SystemLibraryWithoutBox(std::string_view name);
     // Loads the common controls when a window first needs them and registers
-    // `classes` (ICC_ flags). Raises as SystemLibrary does, and when the classes
-    // cannot be registered; false when the controls failed to load before.
+    // `classes` (ICC_ flags); false when they cannot be loaded (see SystemLibrary).
+    // Raises when the classes cannot be registered.
     bool UseCommonControls(DWORD classes);
 
     // Whether the focus marks show in every window of the program: the last input
@@ -86,7 +89,7 @@ public:
     // for more, and drops the keys and mouse input meant for the program: for long
     // work on this thread, so that its windows keep painting and nothing the user
     // does meanwhile reaches them.
-    void KeepPainting();
+    void DispatchPendingAndDropInput();
 
 private:
     HINSTANCE instance_;

@@ -183,16 +183,29 @@ void Inform(std::string_view text) {
                 Application::Current().Title().c_str(), MB_OK);
 }
 
+namespace {
+void StopBox(HWND owner, std::string_view caption, std::string_view text) {
+    std::string shown(text);
+    if (shown.empty() || shown.back() != '.') {
+        shown += '.';
+    }
+    MessageBoxA(owner, shown.c_str(), std::string(caption).c_str(), MB_OK | MB_ICONSTOP);
+}
+} // namespace
+
 void ShowErrorBox(std::string_view text) noexcept {
     try {
-        std::string shown(text);
-        if (shown.empty() || shown.back() != '.') {
-            shown += '.';
-        }
-        MessageBoxA(Application::Current().BoxOwner(), shown.c_str(),
-                    Application::Current().Title().c_str(), MB_OK | MB_ICONSTOP);
+        StopBox(Application::Current().BoxOwner(), Application::Current().Title(), text);
     } catch (...) {
         // Nothing is left to tell the user with; the handler has ended either way.
+    }
+}
+
+void ShowErrorBoxWithoutApplication(std::string_view text, std::string_view title) noexcept {
+    try {
+        StopBox(nullptr, title, text);
+    } catch (...) {
+        // Nothing is left to tell the user with.
     }
 }
 

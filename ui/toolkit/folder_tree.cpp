@@ -1,7 +1,6 @@
 #include "ui/toolkit/folder_tree.h"
 
 #include "ui/toolkit/application.h"
-#include "ui/toolkit/guard.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -66,15 +65,11 @@ int SystemNameOrder(std::string_view a, std::string_view b) {
 FolderTree::FolderTree(platform::System& system, std::string initialSelectedPath)
     : model_(system, std::move(initialSelectedPath), &SystemNameOrder) {}
 
-FolderTree::~FolderTree() {
-    if (treeProc_ != nullptr && IsWindow(Handle())) {
-        SetWindowLongPtrW(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(treeProc_));
-    }
-}
+FolderTree::~FolderTree() = default;
 
 void FolderTree::Create(const ControlArgs& args) {
     // Without the common controls or the shell there is no tree, and no window is
-    // made: the failure was said where it was first met.
+    // made; the user was told when the DLL was first found missing.
     Application& application = Application::Current();
     if (!application.UseCommonControls(ICC_TREEVIEW_CLASSES)) {
         return;
@@ -86,11 +81,10 @@ void FolderTree::Create(const ControlArgs& args) {
     shell_ = std::make_unique<Shell>(Shell::From(*shell32));
     CreateWindowed(WC_TREEVIEWA, WS_TABSTOP | TVS_HASBUTTONS | TVS_SHOWSELALWAYS, WS_EX_CLIENTEDGE,
                    args);
-    // Subclassed by replacing the procedure: the common controls' subclass helpers
-    // look up their data as a window property on every message, which under Wine
-    // costs a server round trip each and makes filling in thousands of entries slow.
-    treeProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-        Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FolderTree::TreeProc)));
+    // Our own subclass, not the common controls' helpers: those look up their data as
+    // a window property on every message, which under Wine costs a server round trip
+    // each and makes filling in thousands of entries slow.
+    Subclass();
 
     SHFILEINFOA info{};
     // The system's image list is shared by every program: the tree must not own it.
@@ -222,15 +216,7 @@ LRESULT FolderTree::OnNotify(NMHDR& header) {
     return 0;
 }
 
-LRESULT CALLBACK FolderTree::TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = static_cast<FolderTree*>(Control::FromData(hwnd));
-    if (self == nullptr) {
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    return Guarded(LRESULT{0}, [&] { return self->HandleTreeMessage(message, wParam, lParam); });
-}
-
-LRESULT FolderTree::HandleTreeMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+bool FolderTree::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
     case WM_LBUTTONDOWN: {
         TVHITTESTINFO hit{};
@@ -247,7 +233,8 @@ LRESULT FolderTree::HandleTreeMessage(UINT message, WPARAM wParam, LPARAM lParam
         // Enter belongs to the tree, not to the form's default button.
         if (auto* key = reinterpret_cast<MSG*>(lParam);
             key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_RETURN) {
-            return DLGC_WANTALLKEYS;
+            result = DLGC_WANTALLKEYS;
+            return true;
         }
         break;
     case WM_KEYDOWN:
@@ -255,21 +242,21 @@ LRESULT FolderTree::HandleTreeMessage(UINT message, WPARAM wParam, LPARAM lParam
             if (Entry* entry = EntryOf(TreeView_GetSelection(Handle()))) {
                 model_.Choose(*entry);
             }
-            return 0;
+            return true;
         }
         if (wParam == VK_MULTIPLY) {
             // The tree control would expand everything below the entry, reading
             // whole drives (under Wine, Z: is the entire Linux file system).
-            return 0;
+            return true;
         }
         break;
     case WM_SETFOCUS:
         // The tree control highlights its first entry when it gets the focus with
         // nothing highlighted; ours stays without a highlight until the user moves it.
         if (TreeView_GetSelection(Handle()) == nullptr) {
-            LRESULT result = CallWindowProcW(treeProc_, Handle(), message, wParam, lParam);
+            result = CallPrevious(message, wParam, lParam);
             TreeView_SelectItem(Handle(), nullptr);
-            return result;
+            return true;
         }
         break;
     case WM_SYSKEYDOWN:
@@ -277,18 +264,18 @@ LRESULT FolderTree::HandleTreeMessage(UINT message, WPARAM wParam, LPARAM lParam
         // the close button does.
         if (wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN) != 0) {
             PostMessageA(GetAncestor(Handle(), GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
-            return 0;
+            return true;
         }
         break;
     case WM_CHAR:
         if (wParam == '\r') {
-            return 0; // already handled as a key press; the tree would only beep
+            return true; // already handled as a key press; the tree would only beep
         }
         break;
     default:
         break;
     }
-    return CallWindowProcW(treeProc_, Handle(), message, wParam, lParam);
+    return Control::OnWindowMessage(message, wParam, lParam, result);
 }
 
 } // namespace installer::ui

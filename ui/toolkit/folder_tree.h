@@ -7,7 +7,7 @@
 // with the arrow keys does not.
 
 #include "platform/system.h"
-#include "ui/toolkit/controls.h"
+#include "ui/toolkit/control.h"
 #include "ui/toolkit/folder_model.h"
 
 #include <commctrl.h>
@@ -22,10 +22,10 @@ namespace installer::ui {
 class FolderTree : public Control {
 public:
     FolderTree(platform::System& system, std::string initialSelectedPath);
-    ~FolderTree() override;
+    ~FolderTree() override; // where Shell is complete
 
-    // Makes no window when the common controls or the shell cannot be loaded (raises
-    // the first time that is found out): Handle() then stays null.
+    // Makes no window when the common controls or the shell cannot be loaded (the
+    // error box says so the first time that is found out): Handle() then stays null.
     void Create(const ControlArgs& args);
 
     const std::string& SelectedPath() const { return model_.SelectedPath(); }
@@ -41,8 +41,7 @@ private:
     using Entry = FolderModel::Entry;
     struct Shell;
 
-    static LRESULT CALLBACK TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleTreeMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     HTREEITEM Insert(HTREEITEM parent, Entry& entry);
     // Puts the entry's children into the tree, reading them first if needed.
@@ -56,7 +55,6 @@ private:
     FolderModel model_;
     std::unique_ptr<Shell> shell_;
     std::unordered_map<const Entry*, HTREEITEM> items_;
-    WNDPROC treeProc_ = nullptr; // the tree control's own procedure
     int folderIcon_ = 0;
     int openFolderIcon_ = 0;
     int computerIcon_ = 0;

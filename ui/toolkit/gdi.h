@@ -52,4 +52,12 @@ private:
     HGDIOBJ previous_;
 };
 
+// A background of one colour through the context's own brush, so that nothing has
+// to be created or freed per control.
+inline HBRUSH SolidBackground(HDC dc, COLORREF colour) {
+    SetBkColor(dc, colour);
+    SetDCBrushColor(dc, colour);
+    return static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
+}
+
 } // namespace installer::ui

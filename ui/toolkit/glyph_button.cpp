@@ -39,38 +39,31 @@ void DrawTransparent(HDC target, int x, int y, int width, int height, HDC source
 
 } // namespace
 
-GlyphButton::~GlyphButton() {
-    if (buttonProc_ != nullptr && IsWindow(Handle())) {
-        SetWindowLongPtrA(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(buttonProc_));
-    }
-}
-
 void GlyphButton::Create(const ControlArgs& args, int glyphId, int glyphCount) {
     glyph_ = LoadBitmapResource(glyphId);
     glyphCount_ = std::max(1, glyphCount);
     // BS_NOTIFY: a scrolling area it lies on learns when it gets the focus.
     CreateWindowed("BUTTON", WS_TABSTOP | BS_OWNERDRAW | BS_NOTIFY, 0, args);
-    buttonProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-        Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&GlyphButton::ButtonProc)));
     Subclass();
 }
 
-LRESULT CALLBACK GlyphButton::ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* button = static_cast<GlyphButton*>(FromData(hwnd));
+bool GlyphButton::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
     case WM_GETDLGCODE:
         // An owner-drawn button is no push button to the dialog keys; this one is.
-        return DLGC_BUTTON | (button->default_ ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+        result = DLGC_BUTTON | (default_ ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+        return true;
     case BM_SETSTYLE:
         // The dialog keys move the default frame by setting the push-button styles,
         // which would replace the owner-drawn style: keep only the state.
-        button->default_ = (wParam & BS_DEFPUSHBUTTON) != 0;
+        default_ = (wParam & BS_DEFPUSHBUTTON) != 0;
         if (lParam != 0) {
-            InvalidateRect(hwnd, nullptr, FALSE);
+            InvalidateRect(Handle(), nullptr, FALSE);
         }
-        return 0;
+        result = 0;
+        return true;
     default:
-        return CallWindowProcA(button->buttonProc_, hwnd, message, wParam, lParam);
+        return Control::OnWindowMessage(message, wParam, lParam, result);
     }
 }
 

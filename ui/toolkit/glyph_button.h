@@ -7,7 +7,7 @@
 // Enter presses it while it has the focus, and Alt with its underlined letter.
 
 #include "platform/win32/unique_handle.h"
-#include "ui/toolkit/controls.h"
+#include "ui/toolkit/control.h"
 
 #include <functional>
 
@@ -15,8 +15,6 @@ namespace installer::ui {
 
 class GlyphButton : public Control {
 public:
-    ~GlyphButton() override;
-
     // `glyphId` names a bitmap resource of the program.
     void Create(const ControlArgs& args, int glyphId, int glyphCount);
     void OnCommand(int code) override;
@@ -27,12 +25,11 @@ public:
     std::function<void()> onClicked;
 
 private:
-    static LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    bool OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     platform::win32::UniqueBitmap glyph_;
     int glyphCount_ = 1;
     bool default_ = false;
-    WNDPROC buttonProc_ = nullptr; // the button control's own procedure
 };
 
 } // namespace installer::ui

@@ -13,6 +13,9 @@ namespace installer::ui {
 // The error box: the text with a full stop appended unless it already ends in one,
 // the stop icon, one OK button and the application title as caption.
 void ShowErrorBox(std::string_view text) noexcept;
+// The same box where there is no application object (it could not be made, or is
+// gone): no window owns it, and `title` is its caption.
+void ShowErrorBoxWithoutApplication(std::string_view text, std::string_view title) noexcept;
 
 // The error box for the exception being handled (call it inside a catch block): an
 // Error's own text, the out-of-memory text when memory ran out, the library's text

@@ -4,18 +4,11 @@
 
 namespace installer::ui {
 
-Memo::~Memo() {
-    if (editProc_ != nullptr && IsWindow(Handle())) {
-        SetWindowLongPtrA(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editProc_));
-    }
-}
-
 void Memo::Create(const ControlArgs& args) {
     CreateWindowed("EDIT", WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 0, args);
     // No limit but the system's: the text is set whole, never typed up to a limit.
     SendMessageA(Handle(), EM_LIMITTEXT, 0, 0);
-    editProc_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Memo::MemoProc)));
+    Subclass();
 }
 
 bool Memo::SetWholeText(std::string_view text) {
@@ -24,8 +17,7 @@ bool Memo::SetWholeText(std::string_view text) {
     return length == text.size() && Text() == text;
 }
 
-LRESULT CALLBACK Memo::MemoProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* memo = static_cast<Memo*>(FromData(hwnd));
+bool Memo::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
     case WM_GETDLGCODE: {
         // Answered here, not by the edit box: asked by the dialog keys, the edit box
@@ -35,20 +27,23 @@ LRESULT CALLBACK Memo::MemoProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         if (keyMessage != nullptr &&
             (keyMessage->message == WM_KEYDOWN || keyMessage->message == WM_CHAR) &&
             (keyMessage->wParam == VK_RETURN || keyMessage->wParam == VK_ESCAPE)) {
-            return kTyping | DLGC_WANTMESSAGE;
+            result = kTyping | DLGC_WANTMESSAGE;
+        } else {
+            result = kTyping;
         }
-        return kTyping;
+        return true;
     }
     case WM_KEYDOWN:
     case WM_CHAR:
         if (wParam == VK_ESCAPE) {
-            return 0;
+            result = 0;
+            return true;
         }
         break;
     default:
         break;
     }
-    return CallWindowProcA(memo->editProc_, hwnd, message, wParam, lParam);
+    return Control::OnWindowMessage(message, wParam, lParam, result);
 }
 
 } // namespace installer::ui

@@ -5,7 +5,7 @@
 // nothing. Left to the system's edit box, Enter would press the window's default
 // button and Esc would close the window the box lies on; Tab still moves on.
 
-#include "ui/toolkit/controls.h"
+#include "ui/toolkit/control.h"
 
 #include <string_view>
 
@@ -13,17 +13,13 @@ namespace installer::ui {
 
 class Memo : public Control {
 public:
-    ~Memo() override;
-
     void Create(const ControlArgs& args);
     // Replaces the whole text at once. Returns false when the box did not take all of
     // it (a text beyond what it can hold, or one with a zero byte in it).
     bool SetWholeText(std::string_view text);
 
 private:
-    static LRESULT CALLBACK MemoProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-    WNDPROC editProc_ = nullptr; // the edit box's own procedure
+    bool OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 };
 
 } // namespace installer::ui

@@ -25,7 +25,7 @@ void ScrollBox::Create(const ControlArgs& args, SIZE range, COLORREF background)
 }
 
 LRESULT CALLBACK ScrollBox::BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* box = static_cast<ScrollBox*>(FromData(hwnd));
+    auto* box = static_cast<ScrollBox*>(FromHandleUnchecked(hwnd));
     if (box == nullptr) {
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }

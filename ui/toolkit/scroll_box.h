@@ -8,7 +8,7 @@
 // those of the form's own controls do.
 
 #include "platform/win32/unique_handle.h"
-#include "ui/toolkit/controls.h"
+#include "ui/toolkit/control.h"
 
 namespace installer::ui {
 

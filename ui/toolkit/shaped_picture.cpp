@@ -97,7 +97,7 @@ void ShapedPicture::Create(HWND parent, int id, int bitmapId, int outlineId) {
 }
 
 LRESULT CALLBACK ShapedPicture::PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* picture = static_cast<ShapedPicture*>(FromData(hwnd));
+    auto* picture = static_cast<ShapedPicture*>(FromHandleUnchecked(hwnd));
     if (picture == nullptr) {
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }

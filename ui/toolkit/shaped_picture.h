@@ -8,7 +8,7 @@
 // behaviour. The window's transparent controls show the picture behind them.
 
 #include "platform/win32/unique_handle.h"
-#include "ui/toolkit/controls.h"
+#include "ui/toolkit/control.h"
 
 #include <cstddef>
 #include <span>

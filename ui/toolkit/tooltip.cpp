@@ -20,8 +20,9 @@ void Tooltips::CreateTipWindow() {
         return;
     }
     Application& application = Application::Current();
-    // Tried once: when the common controls cannot be had, the error box says so once
-    // and the form goes on without tips, whatever the mouse does afterwards.
+    // Tried once: when the common controls cannot be had (the error box tells the user
+    // the first time), the form goes on without tips, whatever the mouse does
+    // afterwards.
     auto waiting = std::exchange(waiting_, {});
     if (!application.UseCommonControls(ICC_BAR_CLASSES)) {
         return;

@@ -27,7 +27,7 @@ void Send(DWORD flags, POINT at = {}) {
 // back where it rested: a button pressed before then acts at the old place (on the
 // main window's picture it drags the window). So the program under the point is
 // made to answer twice, with a wait between, before the cursor is trusted.
-void Arrive(POINT screen) {
+void MoveCursorUntilItStays(POINT screen) {
     WaitUntil(
         [&] {
             MoveMouse(screen);
@@ -57,13 +57,13 @@ void MoveMouse(POINT screen) {
 }
 
 void ClickAt(POINT screen, bool right) {
-    Arrive(screen);
+    MoveCursorUntilItStays(screen);
     Send(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
     Send(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
 }
 
 void Drag(POINT from, POINT to, bool right) {
-    Arrive(from);
+    MoveCursorUntilItStays(from);
     Send(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
     // In steps, as a hand moves.
     constexpr int kSteps = 5;

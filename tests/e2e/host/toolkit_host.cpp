@@ -12,7 +12,8 @@
 #include "common/error.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/boxes.h"
-#include "ui/toolkit/controls.h"
+#include "ui/toolkit/button.h"
+#include "ui/toolkit/edit.h"
 #include "ui/toolkit/form.h"
 
 #include <string>
@@ -111,6 +112,13 @@ int Run(const std::vector<std::string>& args) {
         SetActiveWindow(application.Handle());
         // The box says whether the application window really was active.
         ui::Confirm(GetActiveWindow() == application.Handle() ? "aktiv" : "nicht aktiv");
+        return 0;
+    }
+    if (mode == "library" && args.size() == 2) {
+        // Asked for twice, as two features that need the same DLL would.
+        const bool first = application.SystemLibrary(args[1]) != nullptr;
+        const bool second = application.SystemLibrary(args[1]) != nullptr;
+        ui::Inform(std::string(first ? "geladen" : "fehlt") + "," + (second ? "geladen" : "fehlt"));
         return 0;
     }
     if (mode == "input" && args.size() == 3) {

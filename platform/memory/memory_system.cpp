@@ -301,7 +301,8 @@ bool MemorySystem::CopyFileTo(std::string_view source, std::string_view target, 
         return false;
     }
     auto& node = folder->children[FoldCase(to->names.back())];
-    if (node && (node->folder || failIfExists)) {
+    // A read-only file refuses to be overwritten, as it refuses deletion.
+    if (node && (node->folder || node->readOnly || failIfExists)) {
         return false;
     }
     if (node.get() == original) {

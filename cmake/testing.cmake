@@ -28,6 +28,12 @@ function(installer_time_limit name seconds)
                          ENVIRONMENT INSTALLER_TEST_SLOWDOWN=${INSTALLER_TEST_SLOWDOWN})
 endfunction()
 
+# What tests write while they run (screenshots, signed copies, reports) goes below this
+# folder and nowhere else in the build, so that whoever runs them needs nothing else
+# of the build to be writable: Wine run for root runs as a user of its own
+# (scripts/wine-run), who is given this folder.
+set(INSTALLER_TEST_OUTPUT ${CMAKE_BINARY_DIR}/test-output)
+
 if(WIN32)
     set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -40,11 +46,12 @@ if(WIN32)
     # A program that keeps the session's desktop up for the whole run (its file says
     # why). The release build has no tests.
     if(INSTALLER_RELEASE)
-        add_test(NAME wine.setup COMMAND ${WINE_RUN} --setup)
+        add_test(NAME wine.setup COMMAND ${WINE_RUN} --setup --output ${INSTALLER_TEST_OUTPUT})
     else()
         add_executable(desktop_keeper ${CMAKE_SOURCE_DIR}/tests/support/desktop_keeper.cpp)
         add_test(NAME wine.setup
-                 COMMAND ${WINE_RUN} --setup --keep-desktop $<TARGET_FILE:desktop_keeper>)
+                 COMMAND ${WINE_RUN} --setup --keep-desktop $<TARGET_FILE:desktop_keeper>
+                         --output ${INSTALLER_TEST_OUTPUT})
     endif()
     set_tests_properties(wine.setup PROPERTIES FIXTURES_SETUP wine)
     installer_time_limit(wine.setup 300)

@@ -20,9 +20,13 @@ void InstallFile(State& state, Prompts& prompts, std::size_t index, const FileEn
     }
     const std::string source = state.SourceDir + entry.name;
     const std::string target = entry.folder + entry.name;
-    if (system.FileExists(target) &&
-        !prompts.Confirm(texts::Format(texts::kOverwriteQuestion, target))) {
-        return;
+    if (system.FileExists(target)) {
+        if (!prompts.Confirm(texts::Format(texts::kOverwriteQuestion, target))) {
+            return;
+        }
+        // A read-only file (of an installation from read-only media, or made so by the
+        // user) refuses to be overwritten: the Yes is what allows taking that off.
+        system.ClearReadOnly(target);
     }
     if (!system.CopyFileTo(source, target, false)) {
         prompts.Inform(texts::Format(texts::kCopyFailedFrom, source) +

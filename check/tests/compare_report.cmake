@@ -1,6 +1,7 @@
 # Runs zandorik-check on a package and compares its report with the expected one.
 #   -DTOOL=program -DPACKAGE=folder -DEXPECTED=file -DEXIT=status
-#   [-DARGS=a|b] [-DEMULATOR=wine-run|--dir|...] [-DUPDATE=ON writes EXPECTED instead]
+#   -DOUTPUT=folder (for the report it wrote) [-DARGS=a|b] [-DEMULATOR=wine-run|--dir|...]
+#   [-DUPDATE=ON writes EXPECTED instead]
 # With -DMESSAGE=text instead of EXPECTED, only the exit status counts and the text
 # must be said (on standard error; Wine may pass it on through standard output).
 # Output goes to a file, never through a pipe: Wine's services would hold it open.
@@ -13,7 +14,8 @@ if(MESSAGE)
 else()
     get_filename_component(name "${EXPECTED}" NAME)
 endif()
-set(actual "${CMAKE_CURRENT_BINARY_DIR}/${name}.actual")
+file(MAKE_DIRECTORY "${OUTPUT}")
+set(actual "${OUTPUT}/${name}.actual")
 execute_process(COMMAND ${emulator} ${TOOL} ${arguments} ${PACKAGE}
                 OUTPUT_FILE "${actual}" ERROR_VARIABLE errors RESULT_VARIABLE status)
 if(NOT status EQUAL EXIT)

@@ -313,7 +313,9 @@ bool MemorySystem::CopyFileTo(std::string_view source, std::string_view target, 
         return false;
     }
     auto& node = folder->children[FoldCase(to->names.back())];
-    if (node && (node->folder || node->heldOpen || node->held || failIfExists)) {
+    // A read-only file refuses to be overwritten, as it refuses deletion; so does one
+    // held open.
+    if (node && (node->folder || node->readOnly || node->heldOpen || node->held || failIfExists)) {
         return false;
     }
     if (node.get() == original) {

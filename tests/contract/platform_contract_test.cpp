@@ -481,28 +481,36 @@ struct CopyCase {
     bool targetExists;
     bool failIfExists;
     bool succeeds;
+    bool targetReadOnly = false;
 };
 
 class CopyFile : public PlatformContract, public ::testing::WithParamInterface<CopyCase> {};
 
-TEST_P(CopyFile, HonoursFailIfExists) {
+TEST_P(CopyFile, HonoursFailIfExistsAndAReadOnlyTarget) {
     const auto& c = GetParam();
     const std::string bytes("neu\r\n\0\xE4\xFF", 8);
     world->PutFile(InScratch("Quelle.dat"), bytes);
     if (c.targetExists) {
         world->PutFile(InScratch("Ziel.dat"), "alt");
     }
+    if (c.targetReadOnly) {
+        world->SetReadOnly(InScratch("Ziel.dat"));
+    }
     EXPECT_EQ(system.CopyFileTo(InScratch("Quelle.dat"), InScratch("Ziel.dat"), c.failIfExists),
               c.succeeds);
     EXPECT_EQ(world->FileContent(InScratch("Ziel.dat")), c.succeeds ? bytes : "alt");
     EXPECT_EQ(world->FileContent(InScratch("Quelle.dat")), bytes);
+    EXPECT_EQ(world->IsReadOnly(InScratch("Ziel.dat")), c.targetReadOnly);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, CopyFile,
                          ::testing::Values(CopyCase{"new_flag_on", false, true, true},
                                            CopyCase{"new_flag_off", false, false, true},
                                            CopyCase{"existing_flag_on", true, true, false},
-                                           CopyCase{"existing_flag_off", true, false, true}),
+                                           CopyCase{"existing_flag_off", true, false, true},
+                                           // Windows refuses it, as it refuses deletion.
+                                           CopyCase{"read_only_flag_off", true, false, false,
+                                                    true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(PlatformContract, CopyOntoItself) {

@@ -181,7 +181,7 @@ void WaitFramed(HWND label, const std::vector<char>& plain, bool framed, const s
                   RECT area{};
                   GetWindowRect(GetAncestor(label, GA_ROOT), &area);
                   const std::string file =
-                      ProgramFolder() + "unframed_" + std::to_string(GetDlgCtrlID(label)) + ".bmp";
+                      OutputFolder() + "unframed_" + std::to_string(GetDlgCtrlID(label)) + ".bmp";
                   try {
                       SaveScreenArea(area, file);
                   } catch (const DriverError&) {
@@ -418,7 +418,7 @@ TEST_F(Accessibility, AnOptionsLabelShowsTheKeyboardFocusOfItsBox) {
     // The picture for people who cannot run the test.
     RECT window{};
     GetWindowRect(main, &window);
-    EXPECT_NO_THROW(SaveScreenArea(window, ProgramFolder() + "focused_option_label.bmp"));
+    EXPECT_NO_THROW(SaveScreenArea(window, OutputFolder() + "focused_option_label.bmp"));
 
     // And back with Shift+Tab.
     PressKeys(main, {VK_SHIFT, VK_TAB});

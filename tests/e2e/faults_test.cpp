@@ -162,6 +162,28 @@ TEST_F(Faults, ATargetHeldOpenByAnotherProgramIsReportedAndKeptWhole) {
     EXPECT_EQ(world->FileContent(target + "Liesmich.txt"), "Lies mich");
 }
 
+TEST_F(Faults, AReadOnlyFileOfAnEarlierInstallationIsReplacedOnYesAndKeptOnNo) {
+    const std::string target = scratch + "Ziel\\";
+    world->PutFile(target + "Tool.exe", "alte Fassung");
+    world->PutFile(target + "Liesmich.txt", "alt");
+    world->SetReadOnly(target + "Tool.exe");
+    world->SetReadOnly(target + "Liesmich.txt");
+    Start(Manifest(target.substr(0, target.size() - 1), {{"Tool.exe", ""}, {"Liesmich.txt", ""}}));
+    PutSource("Tool.exe", "neue Fassung");
+    PutSource("Liesmich.txt", "Lies mich");
+
+    Press(Item(main, ids::kInstallButton));
+    EXPECT_EQ(AnswerBox(IDYES), expected::OverwriteQuestion(target + "Tool.exe"));
+    EXPECT_EQ(AnswerBox(IDNO), expected::OverwriteQuestion(target + "Liesmich.txt"));
+    EXPECT_EQ(AnswerBox(), expected::kInstallFarewell);
+    EXPECT_EQ(program->WaitExit(), 0u);
+
+    EXPECT_EQ(world->FileContent(target + "Tool.exe"), "neue Fassung");
+    EXPECT_FALSE(world->IsReadOnly(target + "Tool.exe"));
+    EXPECT_EQ(world->FileContent(target + "Liesmich.txt"), "alt");
+    EXPECT_TRUE(world->IsReadOnly(target + "Liesmich.txt"));
+}
+
 TEST_F(Faults, ASourceThatVanishesDuringTheRunIsReportedAndTheRunGoesOn) {
     const std::string target = scratch + "Ziel\\";
     world->PutFile(target + "Eins.txt", "alt");

@@ -207,6 +207,7 @@ TEST_F(InstallRunTest, ExistingTargetIsReplacedOnlyOnYes) {
         bool copyFails;
         const char* content;
         std::vector<Box> boxes;
+        bool readOnly = false; // before the run; after it only when the file was kept
     } cases[] = {
         {"Yes",
          true,
@@ -214,6 +215,19 @@ TEST_F(InstallRunTest, ExistingTargetIsReplacedOnlyOnYes) {
          "tool bytes",
          {Question(OverwriteQuestion(tool)), Info(kInstallFarewell)}},
         {"No", false, false, "older", {Question(OverwriteQuestion(tool)), Info(kInstallFarewell)}},
+        // Left read-only by an earlier installation or by the user.
+        {"Yes, read-only",
+         true,
+         false,
+         "tool bytes",
+         {Question(OverwriteQuestion(tool)), Info(kInstallFarewell)},
+         true},
+        {"No, read-only",
+         false,
+         false,
+         "older",
+         {Question(OverwriteQuestion(tool)), Info(kInstallFarewell)},
+         true},
         // Yes is no promise that the copy works: its failure is reported as any other.
         {"Yes, copy fails",
          true,
@@ -225,6 +239,7 @@ TEST_F(InstallRunTest, ExistingTargetIsReplacedOnlyOnYes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         os.PutFile(tool, "older");
+        os.SetReadOnly(tool, c.readOnly);
         if (c.copyFails) {
             os.FailCopyTo(tool);
         }
@@ -233,6 +248,7 @@ TEST_F(InstallRunTest, ExistingTargetIsReplacedOnlyOnYes) {
         EXPECT_TRUE(Run(kTarget));
         EXPECT_EQ(prompts.Boxes(), c.boxes);
         EXPECT_EQ(os.FileContent(tool), c.content);
+        EXPECT_EQ(os.IsReadOnly(tool), c.readOnly && !c.yes);
         os.DeleteOneFile("C:\\Programme\\Zandorik\\Liesmich.txt");
     }
 }

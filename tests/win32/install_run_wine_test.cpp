@@ -84,6 +84,9 @@ TEST_F(WineInstallTest, AsksBeforeOverwritingAndObeysBothAnswers) {
     ASSERT_TRUE(engine::RunInstall(state, prompts, path, {}));
     world->PutFile(target + "Tool.exe", "alt");
     world->PutFile(target + "Install.ini", "alt");
+    // Read-only, as an earlier installation from a CD left them: Yes must still replace.
+    world->SetReadOnly(target + "Tool.exe");
+    world->SetReadOnly(target + "Install.ini");
     prompts.Clear();
     prompts.Answer(true);
     prompts.Answer(false);
@@ -101,7 +104,9 @@ TEST_F(WineInstallTest, AsksBeforeOverwritingAndObeysBothAnswers) {
                                 Info("FileLink"), Info("FileLink"), Info("FileLink"),
                                 Info(kInstallFarewell)}));
     EXPECT_EQ(world->FileContent(target + "Tool.exe"), kToolBytes);
+    EXPECT_FALSE(world->IsReadOnly(target + "Tool.exe"));
     EXPECT_EQ(world->FileContent(target + "Install.ini"), "alt");
+    EXPECT_TRUE(world->IsReadOnly(target + "Install.ini")) << "a No leaves the file as it was";
 }
 
 TEST_F(WineInstallTest, ReportsACopyIntoAMissingFolder) {

@@ -201,6 +201,9 @@ void RemoveTree(std::string_view path);
 std::string BuiltInstaller();
 // The folder beside the running test program (ending in a backslash).
 std::string ProgramFolder();
+// Where a test keeps what it wrote for a person to look at, such as screenshots (ending
+// in a backslash): the one folder of the build that the tests write into.
+std::string OutputFolder();
 // "Suite.Name" of the running test.
 std::string CurrentTestName();
 

@@ -98,6 +98,11 @@ std::string ProgramFolder() {
     return folder.substr(0, folder.rfind('\\') + 1);
 }
 
+std::string OutputFolder() {
+    // The build names it by its host path.
+    return WindowsPath(INSTALLER_TEST_OUTPUT "/");
+}
+
 std::string CurrentTestName() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     return std::string(info->test_suite_name()) + "." + info->name();

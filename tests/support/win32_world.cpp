@@ -132,6 +132,10 @@ public:
 
     ~Win32World() override {
         system_.reset(); // lets go of the files it holds, so that they can be removed
+        if (running_) {
+            TerminateProcess(running_.get(), 0);
+            WaitForSingleObject(running_.get(), INFINITE);
+        }
         if (!previousFolder_.empty()) {
             SetCurrentDirectoryA(previousFolder_.c_str());
         }
@@ -215,10 +219,28 @@ public:
         return std::make_unique<Held>(std::move(file));
     }
 
+    // A copy of this test program in the scratch folder, started suspended: its file
+    // is as much the tests' own as an installed program is the installer's. This
+    // program's own file belongs to whoever built it, and Wine, run as an ordinary
+    // user, would refuse to open it for writing for that reason alone.
     std::string RunningProgramFile() override {
+        const std::string copy = scratch_ + "Laufend.exe";
+        if (running_) {
+            return copy;
+        }
         char path[MAX_PATH];
         const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-        return std::string(path, length);
+        STARTUPINFOA startup{.cb = sizeof(STARTUPINFOA)};
+        PROCESS_INFORMATION started{};
+        std::string commandLine = "\"" + copy + "\"";
+        if (length == 0 || length >= MAX_PATH || !CopyFileA(path, copy.c_str(), FALSE) ||
+            !CreateProcessA(copy.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                            CREATE_SUSPENDED, nullptr, nullptr, &startup, &started)) {
+            throw std::runtime_error("cannot start a running program in the scratch folder");
+        }
+        CloseHandle(started.hThread);
+        running_.reset(started.hProcess);
+        return copy;
     }
 
     std::vector<std::string> RestartDeletions() override {
@@ -460,7 +482,8 @@ private:
     std::string scratch_;
     std::string key_;
     std::set<std::string> outside_;
-    std::string previousFolder_; // the current folder before SetCurrentFolder
+    std::string previousFolder_;                  // the current folder before SetCurrentFolder
+    UniqueKernelHandle running_; // RunningProgramFile's process
     std::optional<platform::win32::Win32System> system_{std::in_place};
 };
 

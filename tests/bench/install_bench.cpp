@@ -18,10 +18,9 @@
 // farewell, or leaves the files otherwise than it should, stops the bench: its time
 // would be the time of something else.
 
-#include "tests/e2e/driver/driver.h"
 #include "platform/win32/unique_handle.h"
+#include "tests/bench/bench.h"
 #include "tests/support/expected.h"
-#include "ui/control_ids.h"
 #include "ui/toolkit/box_ids.h"
 
 #include <psapi.h>
@@ -39,81 +38,38 @@
 namespace {
 
 using namespace installer::e2e;
+using namespace installer::bench;
 namespace ids = installer::ui::ids;
-using Clock = std::chrono::steady_clock;
 
 constexpr char kRoot[] = "C:\\zandorik-bench\\";
 constexpr int kBigFiles = 25; // and the manifest: 26 files
 constexpr DWORD kFileSize = 20u << 20;
-constexpr char kLicenceCaption[] = "User licence";
-constexpr char kMainCaption[] = "TavikInstallation";
 constexpr char kPeerCaption[] = "Zandorik peer"; // tests/bench/peer.nsi
-
-double Milliseconds(Clock::duration elapsed) {
-    return std::chrono::duration<double, std::milli>(elapsed).count();
-}
-
-struct Series {
-    std::vector<double> values;
-
-    double Median() const {
-        std::vector<double> sorted = values;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    }
-    double Min() const { return *std::min_element(values.begin(), values.end()); }
-    double Max() const { return *std::max_element(values.begin(), values.end()); }
-};
 
 std::string Folder(const char* name) {
     return std::string(kRoot) + name + "\\";
-}
-
-std::string BigFile(int i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Daten%02d.bin", i + 1);
-    return name;
-}
-
-void WriteFile(const std::string& path, const std::string& content) {
-    if (FILE* out = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(content.data(), 1, content.size(), out);
-        std::fclose(out);
-        return;
-    }
-    throw DriverError("cannot write " + path);
 }
 
 // The package: Install.exe, its licence, 25 files of 20 MB and the manifest that
 // lists them and itself, without shortcuts.
 std::string LayOutPackage(const std::string& installer) {
     const std::string package = Folder("paket");
-    MakeFolders(package.substr(0, package.size() - 1));
+    MakePackage(package);
     if (!CopyFileA(installer.c_str(), (package + "Install.exe").c_str(), FALSE)) {
         throw DriverError("cannot copy " + installer);
     }
-    WriteFile(package + "Lizenz.txt", "Lizenz\r\n");
-    std::string manifest =
-        "[Produktinformationen]\r\nPfad=" + Folder("ziel") + "\r\n[Installationsdateien]\r\n";
-    std::string block(1u << 20, '\0');
-    for (std::size_t i = 0; i < block.size(); ++i) {
-        block[i] = static_cast<char>((i * 131) >> 7);
-    }
+    std::string manifest = ManifestHead(Folder("ziel"));
     for (int i = 0; i < kBigFiles; ++i) {
-        const std::string path = package + BigFile(i);
+        const std::string path = package + DataFile(i);
         WIN32_FILE_ATTRIBUTE_DATA data{};
         if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
             data.nFileSizeLow != kFileSize) {
-            std::string content;
-            for (DWORD written = 0; written < kFileSize; written += block.size()) {
-                content += block;
-            }
-            WriteFile(path, content);
+            WriteAll(path, Pattern(kFileSize));
         }
-        manifest += std::string(1, static_cast<char>('a' + i)) + "=" + BigFile(i) + "\r\n";
+        manifest += ManifestLine(i);
     }
     manifest += "z=Install.ini\r\n";
-    WriteFile(package + "Install.ini", manifest);
+    WriteAll(package + "Install.ini", manifest);
     return package;
 }
 
@@ -144,33 +100,6 @@ std::string Described(const std::string& path) {
     default:
         return path + " (machine " + std::to_string(header.Machine) + ")";
     }
-}
-
-// Reads every file of the package once, so that both sides copy from the page cache.
-void Prime(const std::string& package) {
-    std::vector<char> buffer(1u << 20);
-    for (int i = 0; i < kBigFiles; ++i) {
-        HANDLE file = CreateFileA((package + BigFile(i)).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
-        DWORD read = 0;
-        while (ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr) &&
-               read > 0) {
-        }
-        CloseHandle(file);
-    }
-}
-
-// A window's caption as the system keeps it. Unlike reading it with WM_GETTEXT, this
-// sends the program nothing: a program still busy starting up would hold the
-// reader up, and would have to answer in the middle of its start-up.
-std::string Caption(HWND window) {
-    wchar_t wide[128] = {};
-    const int length = InternalGetWindowText(window, wide, 128);
-    std::string caption;
-    for (int i = 0; i < length; ++i) {
-        caption += static_cast<char>(wide[i] < 0x80 ? wide[i] : '?'); // the captions are ASCII
-    }
-    return caption;
 }
 
 double PeakWorkingSetKb(HANDLE process) {
@@ -388,10 +317,10 @@ double CopyLoop(const std::string& package) {
     const std::string target = Folder("kopie");
     RemoveTree(target);
     MakeFolders(target.substr(0, target.size() - 1));
-    Prime(package);
+    Prime(package, kBigFiles);
     const auto started = Clock::now();
     for (int i = 0; i < kBigFiles; ++i) {
-        CopyFileA((package + BigFile(i)).c_str(), (target + BigFile(i)).c_str(), FALSE);
+        CopyFileA((package + DataFile(i)).c_str(), (target + DataFile(i)).c_str(), FALSE);
     }
     CopyFileA((package + "Install.ini").c_str(), (target + "Install.ini").c_str(), FALSE);
     const double elapsed = Milliseconds(ShowAndFindBox() - started);
@@ -441,8 +370,8 @@ void RequireInstalled(const std::string& package) {
         return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     };
     for (int i = 0; i < kBigFiles; ++i) {
-        if (sizeOf(target + BigFile(i)) != kFileSize) {
-            throw DriverError("the install did not copy " + BigFile(i) + " whole");
+        if (sizeOf(target + DataFile(i)) != kFileSize) {
+            throw DriverError("the install did not copy " + DataFile(i) + " whole");
         }
     }
     const std::string manifest = package + "Install.ini";
@@ -464,12 +393,9 @@ struct Install {
 
 Install InstallOnce(const std::string& package, const char* exeName = "Install.exe") {
     RemoveTree(Folder("ziel"));
-    Prime(package);
+    Prime(package, kBigFiles);
     Program program(package + exeName, {}, package);
-    HWND licence = program.WaitWindow(kLicenceCaption);
-    Press(Item(licence, ids::kLicenceAgree));
-    HWND main = program.WaitWindow(kMainCaption);
-    WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, "the main window");
+    const HWND main = AgreeToMainWindow(program);
     // The main window is enabled again before the program has finished starting (it
     // makes the folder chooser after the licence): a click now would wait for that,
     // where a user clicks a window that has long been painted. The program answers a
@@ -516,11 +442,9 @@ double UninstallOnce(const std::string& package) {
     return elapsed;
 }
 
-void PrintRow(const char* what, const Series& series, const char* unit) {
-    std::printf("| %-52s | %9.1f %-2s | %9.1f - %-9.1f |\n", what, series.Median(), unit,
-                series.Min(), series.Max());
-}
+constexpr FigureTable kTable{52};
 
+// Unlike the table's own ratios, its goal is part of the row.
 void PrintRatio(const char* what, double ratio, double goal) {
     std::printf("| %-52s | %12.2f | goal <= %-6.2f %-4s |\n", what, ratio, goal,
                 ratio <= goal ? "met" : "NOT");
@@ -800,22 +724,20 @@ int Run(int argc, char** argv) {
     }
     RemoveTree(Folder("ziel"));
 
-    std::printf("| %-52s | %12s | %-21s |\n", "figure", "median", "spread (lowest - highest)");
-    std::printf("|%s|%s|%s|\n", std::string(54, '-').c_str(), std::string(14, '-').c_str(),
-                std::string(23, '-').c_str());
-    PrintRow("install, 25 x 20 MB and the manifest, to the farewell", install, "ms");
-    PrintRow("CopyFileA loop and the same farewell box (floor)", copyLoop, "ms");
-    PrintRow("longest time without handling a message (install)", gap, "ms");
-    PrintRow("uninstall of the same package, to the farewell", uninstall, "ms");
+    kTable.Head();
+    kTable.Row("install, 25 x 20 MB and the manifest, to the farewell", install);
+    kTable.Row("CopyFileA loop and the same farewell box (floor)", copyLoop);
+    kTable.Row("longest time without handling a message (install)", gap);
+    kTable.Row("uninstall of the same package, to the farewell", uninstall);
     if (!other.empty()) {
-        PrintRow("other build: install, to the farewell", otherInstall, "ms");
-        PrintRow("other build: longest time without a message", otherGap, "ms");
+        kTable.Row("other build: install, to the farewell", otherInstall);
+        kTable.Row("other build: longest time without a message", otherGap);
     }
     std::printf("\n");
     PrintRatio("install / CopyFileA loop", install.Median() / copyLoop.Median(), 1.10);
     if (!other.empty()) {
-        std::printf("| %-52s | %12.2f | %-21s |\n", "other build's install / CopyFileA loop",
-                    otherInstall.Median() / copyLoop.Median(), "");
+        kTable.Ratio("other build's install / CopyFileA loop",
+                     otherInstall.Median() / copyLoop.Median());
     }
     std::printf("| %-52s | %9.1f ms | goal <= 200 ms %-4s  |\n", "longest time without a message",
                 gap.Median(), gap.Max() <= 200 ? "met" : "NOT");
@@ -826,10 +748,5 @@ int Run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return Run(argc, argv);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "install_bench: %s\n", error.what());
-        return 3;
-    }
+    return RunBench("install_bench", argc, argv, &Run);
 }

@@ -11,81 +11,49 @@
 #include "engine/seal.h"
 #include "platform/digest.h"
 #include "platform/seal_area.h"
-#include "tests/e2e/driver/driver.h"
+#include "tests/bench/bench.h"
 #include "tests/support/expected.h"
-#include "ui/control_ids.h"
 #include "ui/toolkit/box_ids.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace installer::e2e;
+using namespace installer::bench;
 namespace ids = installer::ui::ids;
-using Clock = std::chrono::steady_clock;
 
 constexpr char kRoot[] = "C:\\zandorik-seal-bench\\";
 constexpr int kFiles = 26;
 constexpr std::size_t kFileSize = 20u << 20;
 constexpr char kUnsealed[] = "Install.exe";
 constexpr char kSealed[] = "Install-sealed.exe";
-constexpr char kLicenceCaption[] = "User licence";
-constexpr char kMainCaption[] = "TavikInstallation";
 
 std::string Folder(const char* name) {
     return std::string(kRoot) + name + "\\";
-}
-
-std::string DataFile(int i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Daten%02d.bin", i + 1);
-    return name;
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw DriverError("cannot read " + path);
-    }
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    if (!out) {
-        throw DriverError("cannot write " + path);
-    }
 }
 
 // The package with both programs: the unsealed one as built, and the same bytes with
 // the seal of this package written into them.
 std::string LayOutPackage(const std::string& installer) {
     const std::string package = Folder("paket");
-    MakeFolders(package.substr(0, package.size() - 1));
-    WriteAll(package + "Lizenz.txt", "Lizenz\r\n");
-    std::string manifest =
-        "[Produktinformationen]\r\nPfad=" + Folder("ziel") + "\r\n[Installationsdateien]\r\n";
-    std::string content(kFileSize, '\0');
-    for (std::size_t i = 0; i < content.size(); ++i) {
-        content[i] = static_cast<char>((i * 131) >> 7);
-    }
+    MakePackage(package);
+    std::string manifest = ManifestHead(Folder("ziel"));
+    std::string content = Pattern(kFileSize);
     installer::engine::Seal seal;
     for (int i = 0; i < kFiles; ++i) {
         content[0] = static_cast<char>(i); // no two files alike
         WriteAll(package + DataFile(i), content);
-        manifest += std::string(1, static_cast<char>('a' + i)) + "=" + DataFile(i) + "\r\n";
+        manifest += ManifestLine(i);
         seal.Add({.digest = installer::platform::Sha256Of(content)});
     }
     WriteAll(package + "Install.ini", manifest);
     seal.manifest = installer::platform::Sha256Of(manifest);
-    seal.licence = installer::platform::Sha256Of("Lizenz\r\n");
+    seal.licence = installer::platform::Sha256Of(kLicenceText);
 
     std::string program = ReadAll(installer);
     WriteAll(package + kUnsealed, program);
@@ -98,36 +66,6 @@ std::string LayOutPackage(const std::string& installer) {
                     installer::engine::EncodeSeal(seal, installer::platform::kSealPayloadSize));
     WriteAll(package + kSealed, program);
     return package;
-}
-
-// Reads every file once, so that every run reads from the page cache.
-void Prime(const std::string& package) {
-    std::vector<char> buffer(1u << 20);
-    for (int i = 0; i < kFiles; ++i) {
-        HANDLE file = CreateFileA((package + DataFile(i)).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
-        DWORD read = 0;
-        while (ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr) &&
-               read > 0) {
-        }
-        CloseHandle(file);
-    }
-}
-
-double Milliseconds(Clock::duration elapsed) {
-    return std::chrono::duration<double, std::milli>(elapsed).count();
-}
-
-// A caption as the system keeps it: reading it sends the program nothing, which a
-// program still starting up would have to answer in the middle of its start-up.
-std::string Caption(HWND window) {
-    wchar_t wide[128] = {};
-    const int length = InternalGetWindowText(window, wide, 128);
-    std::string caption;
-    for (int i = 0; i < length; ++i) {
-        caption += static_cast<char>(wide[i] < 0x80 ? wide[i] : '?'); // the captions are ASCII
-    }
-    return caption;
 }
 
 std::string ClassName(HWND window) {
@@ -171,11 +109,9 @@ double StartToLicence(const std::string& package, const char* exe) {
 // The install button -> the farewell, which must be the first box.
 double InstallTime(const std::string& package, const char* exe) {
     RemoveTree(Folder("ziel"));
-    Prime(package);
+    Prime(package, kFiles);
     Program program(package + exe, {}, package);
-    Press(Item(program.WaitWindow(kLicenceCaption), ids::kLicenceAgree));
-    const HWND main = program.WaitWindow(kMainCaption);
-    WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }, "the main window");
+    const HWND main = AgreeToMainWindow(program);
     const auto started = Clock::now();
     Press(Item(main, ids::kInstallButton));
     const HWND box = Poll(program, "");
@@ -193,7 +129,7 @@ double InstallTime(const std::string& package, const char* exe) {
 // once from the page cache through the system's SHA-256, as the sealed install hashes
 // each copy.
 double HashAll(const std::string& package) {
-    Prime(package);
+    Prime(package, kFiles);
     std::vector<char> buffer(1u << 16);
     const auto started = Clock::now();
     for (int i = 0; i < kFiles; ++i) {
@@ -211,22 +147,7 @@ double HashAll(const std::string& package) {
     return Milliseconds(Clock::now() - started);
 }
 
-struct Series {
-    std::vector<double> values;
-
-    double Median() const {
-        std::vector<double> sorted = values;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    }
-    double Min() const { return *std::min_element(values.begin(), values.end()); }
-    double Max() const { return *std::max_element(values.begin(), values.end()); }
-};
-
-void Row(const char* what, const Series& series) {
-    std::printf("| %-44s | %9.1f ms | %9.1f - %-9.1f |\n", what, series.Median(), series.Min(),
-                series.Max());
-}
+constexpr FigureTable kTable{44};
 
 void Ratio(const char* what, const Series& sealed, const Series& unsealed, double goal) {
     const double median = sealed.Median() / unsealed.Median();
@@ -235,7 +156,7 @@ void Ratio(const char* what, const Series& sealed, const Series& unsealed, doubl
         std::snprintf(judged, sizeof judged, "<= %.2f: %s", goal,
                       median <= goal ? "met" : "NOT met");
     }
-    std::printf("| %-44s | %12.2f | %-21s |\n", what, median, judged);
+    kTable.Ratio(what, median, judged);
 }
 
 int Run(int argc, char** argv) {
@@ -269,14 +190,12 @@ int Run(int argc, char** argv) {
     }
     RemoveTree(Folder("ziel"));
 
-    std::printf("| %-44s | %12s | %-21s |\n", "figure", "median", "spread (lowest - highest)");
-    std::printf("|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(14, '-').c_str(),
-                std::string(23, '-').c_str());
-    Row("start -> licence, unsealed", startUnsealed);
-    Row("start -> licence, sealed", startSealed);
-    Row("install of 26 x 20 MiB, unsealed", installUnsealed);
-    Row("install of 26 x 20 MiB, sealed", installSealed);
-    Row("SHA-256 of the same files, nothing else (floor)", hashing);
+    kTable.Head();
+    kTable.Row("start -> licence, unsealed", startUnsealed);
+    kTable.Row("start -> licence, sealed", startSealed);
+    kTable.Row("install of 26 x 20 MiB, unsealed", installUnsealed);
+    kTable.Row("install of 26 x 20 MiB, sealed", installSealed);
+    kTable.Row("SHA-256 of the same files, nothing else (floor)", hashing);
     std::printf("\n");
     Ratio("start -> licence, sealed / unsealed", startSealed, startUnsealed, 0);
     Ratio("install, sealed / unsealed", installSealed, installUnsealed, 1.3);
@@ -289,10 +208,5 @@ int Run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return Run(argc, argv);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "seal_bench: %s\n", error.what());
-        return 3;
-    }
+    return RunBench("seal_bench", argc, argv, &Run);
 }

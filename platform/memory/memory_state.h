@@ -62,7 +62,7 @@ struct MemoryState {
     // The node at `path`, or null.
     FileNode* Find(const MemoryPath& path);
     // The file (not folder) that `text` names, or null.
-    const FileNode* FindFile(std::string_view text);
+    FileNode* FindFile(std::string_view text);
     // Sets the current folder, which relative paths resolve against.
     void SetCurrent(MemoryPath folder);
     // The folder at `path`, created with the folders above it where missing; null when

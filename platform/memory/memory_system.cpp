@@ -62,7 +62,7 @@ FileNode* MemoryState::Find(const MemoryPath& path) {
     return node;
 }
 
-const FileNode* MemoryState::FindFile(std::string_view text) {
+FileNode* MemoryState::FindFile(std::string_view text) {
     if (!lastFilePath || text != lastFileText) {
         lastFilePath = Resolve(text);
         lastFileText = text;
@@ -71,7 +71,7 @@ const FileNode* MemoryState::FindFile(std::string_view text) {
     if (!path || path->trailingSeparator) {
         return nullptr;
     }
-    const FileNode* node = Find(*path);
+    FileNode* node = Find(*path);
     return node && !node->folder ? node : nullptr;
 }
 
@@ -413,9 +413,8 @@ void MemorySystem::Restart() {
 }
 
 bool MemorySystem::ClearReadOnly(std::string_view path) {
-    const auto file = state_->Resolve(path);
-    FileNode* node = file && !file->trailingSeparator ? state_->Find(*file) : nullptr;
-    if (!node || node->folder) {
+    FileNode* node = state_->FindFile(path);
+    if (!node) {
         return false;
     }
     node->readOnly = false;
@@ -490,9 +489,8 @@ std::optional<Digest> MemorySystem::FileDigest(std::string_view path) {
 }
 
 bool MemorySystem::HoldUnchanged(std::string_view path) {
-    const auto file = state_->Resolve(path);
-    FileNode* node = file && !file->trailingSeparator ? state_->Find(*file) : nullptr;
-    if (!node || node->folder) {
+    FileNode* node = state_->FindFile(path);
+    if (!node) {
         return false;
     }
     node->held = true;

@@ -6,8 +6,6 @@
 
 #include "tests/e2e/package.h"
 #include "tests/support/expected.h"
-#include "ui/control_ids.h"
-#include "ui/toolkit/box_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +18,6 @@
 namespace installer::e2e {
 namespace {
 
-namespace ids = ui::ids;
 using Root = platform::RegistryRoot;
 
 using Listing = std::set<std::string>;
@@ -155,13 +152,7 @@ TEST(Footprint, InstallAndUninstallLeaveOnlyWhatTheUserAdded) {
     // folders are there already.
     const Listing before = ListWindows();
 
-    auto program = package.StartAgreed();
-    HWND main = program->WaitWindow(kMainCaption);
-    Type(Item(main, ids::kPathEdit), target.substr(0, target.size() - 1));
-    Press(Item(main, ids::kInstallButton));
-    AnswerBoxes(*program,
-                {"FileLink", "FileLink", "FileLink", testing::expected::kInstallFarewell});
-    EXPECT_EQ(program->WaitExit(), 0u);
+    InstallSample(package, target);
     world->PutFile(target + "Notizen.txt", "meine Notizen");
 
     Program cmd(world->WindowsFolder() + "\\system32\\cmd.exe", {"/c", batch}, "");

@@ -57,6 +57,17 @@ protected:
         program = package->Start();
     }
 
+    // Starts a test host in place of Install.exe, from a package with the usual
+    // manifest and licence.
+    void StartHost(const char* host) {
+        package = std::make_unique<Package>(*world, Manifest(scratch));
+        const std::string path = ProgramFolder() + host;
+        if (!CopyFileA(path.c_str(), (package->Folder() + "Install.exe").c_str(), FALSE)) {
+            throw DriverError("cannot copy " + path);
+        }
+        program = package->Start();
+    }
+
     void WaitLicence() {
         licence = program->WaitWindow(kLicenceCaption);
         memo = Item(licence, ids::kLicenceText);
@@ -308,10 +319,7 @@ TEST_F(Licence, ALicenceThatCannotBeShownEndsTheProgramAfterItsErrorBox) {
 // Reading the licence runs out of memory (a file too large for the process): the
 // program says so and ends as after "&Disagree", never showing the licence window.
 TEST_F(Licence, ALicenceThatRunsOutOfMemoryEndsTheProgramAfterItsErrorBox) {
-    package = std::make_unique<Package>(*world, Manifest(scratch));
-    const std::string host = ProgramFolder() + "out_of_memory_host.exe";
-    ASSERT_TRUE(CopyFileA(host.c_str(), (package->Folder() + "Install.exe").c_str(), FALSE));
-    program = package->Start();
+    StartHost("out_of_memory_host.exe");
     HWND box = program->WaitBox();
     EXPECT_EQ(Text(box), kTitle);
     EXPECT_EQ(Text(Item(box, ids::kBoxText)), "Nicht gen\xFC"
@@ -327,10 +335,7 @@ TEST_F(Licence, ALicenceThatRunsOutOfMemoryEndsTheProgramAfterItsErrorBox) {
 // program goes on only after "&Agree with licence" was recorded, so "&Disagree"
 // still ends it with nothing written.
 TEST_F(Licence, AnAnswerThatCannotBeRecordedEndsTheProgram) {
-    package = std::make_unique<Package>(*world, Manifest(scratch));
-    const std::string host = ProgramFolder() + "refused_marker_host.exe";
-    ASSERT_TRUE(CopyFileA(host.c_str(), (package->Folder() + "Install.exe").c_str(), FALSE));
-    program = package->Start();
+    StartHost("refused_marker_host.exe");
     WaitLicence();
     Press(Item(licence, ids::kLicenceDisagree));
     ExpectEndedUntouched();
@@ -340,10 +345,7 @@ TEST_F(Licence, AnAnswerThatCannotBeRecordedEndsTheProgram) {
 // the program cannot know that the user agreed, says so and ends as after
 // "&Disagree".
 TEST_F(Licence, AnAnswerThatCannotBeReadEndsTheProgramAfterItsErrorBox) {
-    package = std::make_unique<Package>(*world, Manifest(scratch));
-    const std::string host = ProgramFolder() + "unreadable_marker_host.exe";
-    ASSERT_TRUE(CopyFileA(host.c_str(), (package->Folder() + "Install.exe").c_str(), FALSE));
-    program = package->Start();
+    StartHost("unreadable_marker_host.exe");
     WaitLicence();
     Press(Item(licence, ids::kLicenceAgree));
     HWND box = program->WaitBox();

@@ -80,4 +80,14 @@ std::unique_ptr<Program> Package::StartAgreed() const {
     return program;
 }
 
+void InstallSample(const Package& package, const std::string& target) {
+    auto program = package.StartAgreed();
+    HWND main = program->WaitWindow(kMainCaption);
+    Type(Item(main, ui::ids::kPathEdit), target.substr(0, target.size() - 1));
+    Press(Item(main, ui::ids::kInstallButton));
+    AnswerBoxes(*program,
+                {"FileLink", "FileLink", "FileLink", testing::expected::kInstallFarewell});
+    EXPECT_EQ(program->WaitExit(), 0u);
+}
+
 } // namespace installer::e2e

@@ -69,4 +69,9 @@ private:
     std::unique_ptr<RedirectedShellFolders> shellFolders_;
 };
 
+// Installs the sample package, as the user does, into `target` (ending in a
+// backslash): the path typed, "&Install" pressed, the box of each of its three
+// shortcuts and the farewell answered; expects the program to end with 0.
+void InstallSample(const Package& package, const std::string& target);
+
 } // namespace installer::e2e

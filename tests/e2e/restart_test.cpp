@@ -7,7 +7,6 @@
 
 #include "tests/e2e/package.h"
 #include "tests/support/expected.h"
-#include "ui/control_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +17,6 @@
 namespace installer::e2e {
 namespace {
 
-namespace ids = ui::ids;
 using testing::expected::FolderKept;
 using testing::expected::kUninstallFarewell;
 using testing::expected::NotDeleted;
@@ -35,13 +33,7 @@ protected:
     Restart() {
         DeleteFileA(batch.c_str());
         package.TakeFilesOf(PackageFolder());
-        auto program = package.StartAgreed();
-        HWND main = program->WaitWindow(kMainCaption);
-        Type(Item(main, ids::kPathEdit), target.substr(0, target.size() - 1));
-        Press(Item(main, ids::kInstallButton));
-        AnswerBoxes(*program,
-                    {"FileLink", "FileLink", "FileLink", testing::expected::kInstallFarewell});
-        EXPECT_EQ(program->WaitExit(), 0u);
+        InstallSample(package, target);
     }
     ~Restart() override { DeleteFileA(batch.c_str()); }
 

@@ -63,11 +63,6 @@ public:
     }
     std::string ReadProfileString(std::string_view section, std::string_view key,
                                   std::string_view fallback, std::string_view file) override;
-    // What a walk skips, it has not read: the journal keeps the values read alone.
-    std::optional<std::vector<std::string>> ReadProfileKeys(std::string_view section,
-                                                            std::string_view file) override {
-        return memory_.ReadProfileKeys(section, file);
-    }
     bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) override;
     bool DeleteOneFile(std::string_view path) override;
     platform::Deletion DeleteFileTellingWhy(std::string_view path) override;

@@ -4,8 +4,6 @@
 #include "engine/ascii.h"
 #include "engine/tokens.h"
 
-#include <algorithm>
-
 namespace installer::engine {
 
 std::string ManifestFile::Read(std::string_view section, std::string_view key,
@@ -14,13 +12,6 @@ std::string ManifestFile::Read(std::string_view section, std::string_view key,
         return std::string(fallback);
     }
     return system_.ReadProfileString(section, key, fallback, *path_);
-}
-
-std::optional<std::vector<std::string>> ManifestFile::Keys(std::string_view section) const {
-    if (!path_) {
-        return std::vector<std::string>{};
-    }
-    return system_.ReadProfileKeys(section, *path_);
 }
 
 std::string ReadProductVersion(const ManifestFile& manifest) {
@@ -52,43 +43,15 @@ namespace {
 constexpr char kFirstLetter = 'a';
 constexpr char kLastLetter = 'z';
 
-// One list's section, read as Read reads it, but without looking up the keys the
-// section does not have: each lookup opens the file again, and most entries leave
-// their token keys out. The keys are listed once, when the walk starts.
-class ListSection {
-public:
-    ListSection(const ManifestFile& manifest, std::string_view section)
-        : manifest_(manifest), section_(section), keys_(manifest.Keys(section)) {
-        if (keys_) {
-            for (std::string& key : *keys_) {
-                key = LowerAscii(key); // names match as the profile reader matches them
-            }
-        }
-    }
-
-    std::string Read(const std::string& key) const {
-        if (keys_ && std::ranges::find(*keys_, LowerAscii(key)) == keys_->end()) {
-            return {};
-        }
-        return manifest_.Read(section_, key);
-    }
-
-private:
-    const ManifestFile& manifest_;
-    std::string_view section_;
-    std::optional<std::vector<std::string>> keys_;
-};
-
 } // namespace
 
 void WalkFiles(const ManifestFile& manifest, const Folders& folders,
                const std::function<void(const FileEntry&)>& visit) {
-    const ListSection list(manifest, texts::kFilesSection);
     for (char letter = kFirstLetter; letter <= kLastLetter; ++letter) {
         const std::string key(1, letter);
         FileEntry entry;
-        entry.name = list.Read(key);
-        entry.folderToken = LowerAscii(list.Read(key + 'a'));
+        entry.name = manifest.Read(texts::kFilesSection, key);
+        entry.folderToken = LowerAscii(manifest.Read(texts::kFilesSection, key + 'a'));
         if (entry.name.empty()) {
             return;
         }
@@ -105,14 +68,13 @@ std::vector<FileEntry> ReadFileList(const ManifestFile& manifest, const Folders&
 
 void WalkShortcuts(const ManifestFile& manifest, const Folders& folders,
                    const std::function<void(const ShortcutEntry&)>& visit) {
-    const ListSection list(manifest, texts::kShortcutsSection);
     for (char letter = kFirstLetter; letter <= kLastLetter; ++letter) {
         const std::string key(1, letter);
         ShortcutEntry entry;
-        entry.targetName = list.Read(key + 'a');
-        entry.shortcutName = list.Read(key + 'b');
-        entry.targetToken = LowerAscii(list.Read(key + 'c'));
-        entry.locationToken = LowerAscii(list.Read(key + 'd'));
+        entry.targetName = manifest.Read(texts::kShortcutsSection, key + 'a');
+        entry.shortcutName = manifest.Read(texts::kShortcutsSection, key + 'b');
+        entry.targetToken = LowerAscii(manifest.Read(texts::kShortcutsSection, key + 'c'));
+        entry.locationToken = LowerAscii(manifest.Read(texts::kShortcutsSection, key + 'd'));
         if (entry.targetName.empty()) {
             return;
         }

@@ -27,9 +27,6 @@ public:
 
     std::string Read(std::string_view section, std::string_view key,
                      std::string_view fallback = {}) const;
-    // The key names of the section, as Read finds them; nothing when they could not
-    // be listed whole.
-    std::optional<std::vector<std::string>> Keys(std::string_view section) const;
 
 private:
     platform::System& system_;

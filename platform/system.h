@@ -95,12 +95,6 @@ public:
     // A bare file name is looked up in the Windows folder.
     virtual std::string ReadProfileString(std::string_view section, std::string_view key,
                                           std::string_view fallback, std::string_view file) = 0;
-    // The key names of the first section named `section`, as ReadProfileString finds
-    // them: a key that is not listed reads as the fallback, unless its name begins
-    // with ";" (a comment line, which the list leaves out). Empty when the file or
-    // section is missing; nothing when the names do not fit into one reading.
-    virtual std::optional<std::vector<std::string>> ReadProfileKeys(std::string_view section,
-                                                                    std::string_view file) = 0;
 
     // With `failIfExists` off an existing target is replaced. The copy takes the
     // source's attributes, the read-only one included.

@@ -272,23 +272,13 @@ std::unique_ptr<Registry> MemorySystem::CreateRegistry() {
     return MakeMemoryRegistry(state_);
 }
 
-const FileNode* MemorySystem::FindProfileFile(std::string_view file) const {
+std::string MemorySystem::ReadProfileString(std::string_view section, std::string_view key,
+                                            std::string_view fallback, std::string_view file) {
     // A bare file name is the file in the Windows folder.
     const bool bare = file.find_first_of("\\/") == std::string_view::npos;
     const std::string inWindows = bare ? state_->windowsFolder + '\\' + std::string(file) : "";
-    return state_->FindFile(bare ? std::string_view(inWindows) : file);
-}
-
-std::optional<std::vector<std::string>> MemorySystem::ReadProfileKeys(std::string_view section,
-                                                                      std::string_view file) {
-    const FileNode* node = FindProfileFile(file);
-    return node != nullptr ? ListProfileKeys(node->content, section) : std::vector<std::string>{};
-}
-
-std::string MemorySystem::ReadProfileString(std::string_view section, std::string_view key,
-                                            std::string_view fallback, std::string_view file) {
     std::optional<std::string> value;
-    if (const FileNode* node = FindProfileFile(file)) {
+    if (const FileNode* node = state_->FindFile(bare ? std::string_view(inWindows) : file)) {
         value = FindProfileValue(node->content, section, key);
     }
     if (!value) {

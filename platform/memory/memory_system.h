@@ -34,7 +34,6 @@ struct ExpandableText {
 using RegistryValue = std::variant<std::string, std::uint32_t, ExpandableText>;
 
 struct MemoryState;
-struct FileNode;
 
 class MemorySystem final : public System {
 public:
@@ -106,8 +105,6 @@ public:
     std::string ProgramPath() override;
     std::string FirstArgument() override;
     std::unique_ptr<Registry> CreateRegistry() override;
-    std::optional<std::vector<std::string>> ReadProfileKeys(std::string_view section,
-                                                            std::string_view file) override;
     std::string ReadProfileString(std::string_view section, std::string_view key,
                                   std::string_view fallback, std::string_view file) override;
     bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) override;
@@ -131,9 +128,6 @@ public:
     std::unique_ptr<ShellLink> CreateShellLink() override;
 
 private:
-    // The profile file `file` names, if it exists.
-    const FileNode* FindProfileFile(std::string_view file) const;
-
     // Shared with the registry accessors and shell links handed out, which may
     // outlive this object in a test.
     std::shared_ptr<MemoryState> state_;

@@ -79,26 +79,6 @@ std::string Win32System::ReadProfileString(std::string_view section, std::string
     return std::string(buffer, length);
 }
 
-std::optional<std::vector<std::string>> Win32System::ReadProfileKeys(std::string_view section,
-                                                                     std::string_view file) {
-    // Names end each in a zero, the list in a second one; a list cut short to fit
-    // comes back two characters short of the buffer.
-    std::vector<char> buffer(32768);
-    const DWORD length =
-        GetPrivateProfileStringA(std::string(section).c_str(), nullptr, "", buffer.data(),
-                                 static_cast<DWORD>(buffer.size()), std::string(file).c_str());
-    if (length + 2 >= buffer.size()) {
-        return std::nullopt;
-    }
-    std::vector<std::string> keys;
-    for (std::size_t at = 0; at < length;) {
-        const std::string_view name(buffer.data() + at);
-        keys.emplace_back(name);
-        at += name.size() + 1;
-    }
-    return keys;
-}
-
 bool Win32System::CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) {
     const std::string targetPath(target);
     const bool targetIsNew = GetFileAttributesA(targetPath.c_str()) == INVALID_FILE_ATTRIBUTES &&

@@ -25,8 +25,6 @@ public:
     std::string ProgramPath() override;
     std::string FirstArgument() override;
     std::unique_ptr<Registry> CreateRegistry() override;
-    std::optional<std::vector<std::string>> ReadProfileKeys(std::string_view section,
-                                                            std::string_view file) override;
     std::string ReadProfileString(std::string_view section, std::string_view key,
                                   std::string_view fallback, std::string_view file) override;
     bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) override;

@@ -323,64 +323,6 @@ TEST_F(PlatformContract, ProfileReadingFollowsTheWindowsRules) {
         "Vorgabe");
 }
 
-// The walks look up only the keys a section lists: a key left out of the list must
-// read as the fallback, and every key with a value must be in it. A line beginning
-// with ";" is a comment to the list (a lookup of that very name finds it under Wine):
-// no key of a walk begins so.
-TEST_F(PlatformContract, ProfileKeysNameEveryKeyALookupFinds) {
-    const std::string manifest = InScratch("Install.ini");
-    world->PutFile(manifest, "; Kommentar\r\n"
-                             "[Installationsdateien]\r\n"
-                             "a=Werkzeug.exe\r\n"
-                             "  Ba  =  daten\\ \r\n"
-                             "B=zweimal\r\n"
-                             "b=dreimal\r\n"
-                             "ca=\r\n"
-                             "NurSchluessel\r\n"
-                             ";da=auskommentiert\r\n"
-                             "\xC4=Umlaut\r\n"
-                             "[Andere]\r\n"
-                             "e=anderswo\r\n"
-                             "[INSTALLATIONSDATEIEN]\r\n"
-                             "f=zweiter Abschnitt\r\n");
-    const auto keys = system.ReadProfileKeys("installationsDATEIEN", manifest);
-    ASSERT_TRUE(keys.has_value());
-    const auto listed = [&](std::string_view key) {
-        return std::ranges::any_of(*keys, [&](const std::string& name) {
-            return std::ranges::equal(name, key, [](char x, char y) {
-                const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-                return lower(x) == lower(y);
-            });
-        });
-    };
-    // hasValue: the lookup gives something other than the fallback ("ca=" gives "").
-    const struct {
-        const char* key;
-        bool hasValue;
-    } cases[] = {
-        {"a", true},  {"A", true},    {"ba", true},    {"BA", true},  {"b", true},
-        {"ca", true}, {"c", false},   {"d", false},    {"da", false}, {"e", false},
-        {"f", false}, {"\xC4", true}, {"\xE4", false}, {"x", false},  {"NurSchluessel", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.key);
-        const std::string value =
-            system.ReadProfileString("Installationsdateien", c.key, "-", manifest);
-        EXPECT_EQ(value != "-", c.hasValue) << value;
-        if (c.hasValue) {
-            EXPECT_TRUE(listed(c.key));
-        } else if (!listed(c.key)) {
-            EXPECT_EQ(value, "-");
-        }
-    }
-    EXPECT_FALSE(listed(";da"));
-    EXPECT_FALSE(listed("e"));
-    EXPECT_FALSE(listed("f")); // only the first section of that name counts
-    EXPECT_EQ(system.ReadProfileKeys("Fehlt", manifest), std::vector<std::string>{});
-    EXPECT_EQ(system.ReadProfileKeys("Installationsdateien", InScratch("Fehlt.ini")),
-              std::vector<std::string>{});
-}
-
 TEST_F(PlatformContract, ProfileReadingLooksABareFileNameUpInTheWindowsFolder) {
     const std::string name = "zandorik-" + CurrentTestName() + ".ini";
     world->PutFile(world->WindowsFolder() + '\\' + name, "[Pfad]\r\nZiel=Windows\r\n");

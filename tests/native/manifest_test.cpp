@@ -1,6 +1,5 @@
 #include "engine/manifest.h"
 #include "platform/memory/memory_system.h"
-#include "tests/support/forwarding_system.h"
 
 #include <gtest/gtest.h>
 
@@ -130,43 +129,6 @@ TEST_F(ManifestTest, TokensAreLoweredAndNamesKeepTheirCase) {
                   {"Tool.EXE", "Mein Tool", "bin\\", "programs", "C:\\Programme\\Zandorik\\bin\\",
                    "C:\\Programme\\Zandorik\\Mein Tool.lnk"},
               }));
-}
-
-// The walks look up only the keys the section lists, so the list must match names as
-// a lookup does; where the names cannot be listed, every key is looked up.
-TEST_F(ManifestTest, ListKeysMatchInAnyCaseAndWithoutTheList) {
-    os.PutFile(kManifest, "[installationsDATEIEN]\r\n"
-                          "A=Tool.exe\r\n"
-                          "  AA  = {WinDir}\r\n"
-                          "b=Hilfe.txt\r\n"
-                          "Ba=Docs\\\r\n"
-                          "[SHORTCUTS]\r\n"
-                          "AA=Tool.exe\r\n"
-                          "aB=Tool\r\n"
-                          "AD={desktop}\r\n");
-    const std::vector<FileEntry> files = {
-        {"Tool.exe", "{windir}", "C:\\WINDOWS\\"},
-        {"Hilfe.txt", "docs\\", "C:\\Programme\\Zandorik\\docs\\"},
-    };
-    const std::vector<ShortcutEntry> shortcuts = {
-        {"Tool.exe", "Tool", "", "{desktop}", "C:\\Programme\\Zandorik\\",
-         "C:\\Users\\Ann\\Desktop\\Tool.lnk"},
-    };
-    EXPECT_EQ(Files(), files);
-    EXPECT_EQ(Shortcuts(), shortcuts);
-
-    struct Unlisted final : testing::ForwardingSystem {
-        using ForwardingSystem::ForwardingSystem;
-        std::optional<std::vector<std::string>> ReadProfileKeys(std::string_view,
-                                                                std::string_view) override {
-            return std::nullopt;
-        }
-    } unlisted(os);
-    ManifestFile unlistedManifest(unlisted);
-    unlistedManifest.Bind(kManifest);
-    std::vector<FileEntry> walked;
-    WalkFiles(unlistedManifest, folders, [&](const FileEntry& e) { walked.push_back(e); });
-    EXPECT_EQ(walked, files);
 }
 
 TEST_F(ManifestTest, EveryWalkReadsTheFileAgain) {

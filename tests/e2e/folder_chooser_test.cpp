@@ -312,9 +312,14 @@ TEST_F(FolderChooser, ArrowKeysMoveTheHighlightOnlyAndEnterSelects) {
     ziel = tree->Selection();
     PostKey(treeWindow, VK_UP);
     WaitUntil([&] { return tree->Selection() != ziel; }, "the highlight to move up");
+    HTREEITEM beiseite = tree->Selection();
     PostKey(treeWindow, VK_RETURN);
+    // The button's click is sent, and a program takes sent messages before posted
+    // ones: a pause could let it overtake a slow program's Enter. Keys are handled in
+    // order, so once the next one has moved the highlight, Enter has been handled.
+    PostKey(treeWindow, VK_DOWN);
+    WaitUntil([&] { return tree->Selection() != beiseite; }, "the highlight to move down");
     // Enter stays in the tree: the chooser is still open.
-    Pause(200ms);
     EXPECT_TRUE(IsWindowVisible(form));
     EXPECT_EQ(InstallInThePath(), scratch + "Beiseite");
 }

@@ -482,7 +482,7 @@ private:
     std::string scratch_;
     std::string key_;
     std::set<std::string> outside_;
-    std::string previousFolder_;                  // the current folder before SetCurrentFolder
+    std::string previousFolder_; // the current folder before SetCurrentFolder
     UniqueKernelHandle running_; // RunningProgramFile's process
     std::optional<platform::win32::Win32System> system_{std::in_place};
 };

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <set>
 
 namespace installer::e2e {
@@ -65,6 +66,37 @@ std::string Hex(const BYTE* data, DWORD size) {
     return text;
 }
 
+// Where a link key leads ("\Registry\Machine\System\ControlSet001"); nothing
+// for a key that is no link.
+std::optional<std::wstring> LinkTarget(HKEY parent, const std::string& child) {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(parent, child.c_str(), REG_OPTION_OPEN_LINK,
+                      KEY_QUERY_VALUE | KEY_WOW64_64KEY, &opened) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    const platform::win32::UniqueKey key(opened);
+    WCHAR target[MAX_PATH] = {};
+    DWORD size = sizeof target - sizeof(WCHAR);
+    DWORD type = 0;
+    if (RegQueryValueExW(key.get(), L"SymbolicLinkValue", nullptr, &type,
+                         reinterpret_cast<BYTE*>(target), &size) != ERROR_SUCCESS ||
+        type != REG_LINK) {
+        return std::nullopt;
+    }
+    return std::wstring(target, size / sizeof(WCHAR));
+}
+
+// The control set that writes to "CurrentControlSet" land in: that key itself
+// (Wine 8), or the one it links to (Wine 10).
+std::string CurrentControlSet() {
+    const auto link = LinkTarget(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet");
+    if (!link) {
+        return "CurrentControlSet";
+    }
+    const std::wstring name = link->substr(link->find_last_of(L'\\') + 1);
+    return std::string(name.begin(), name.end());
+}
+
 // Keys and values, one line each: "KEY\" for a key, "KEY\name=type:hex data" for a
 // value. The whole tree as a 64-bit program sees it, which holds the 32-bit view.
 void ListKey(HKEY parent, const std::string& path, Listing& listing) {
@@ -95,6 +127,11 @@ void ListKey(HKEY parent, const std::string& path, Listing& listing) {
             continue;
         }
         const std::string child(subkey.data(), size);
+        // A link key (Wine 10 makes "CurrentControlSet" one) is listed once, where it
+        // leads, as Windows' own tools do.
+        if (LinkTarget(parent, child)) {
+            continue;
+        }
         HKEY opened = nullptr;
         if (RegOpenKeyExA(parent, child.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &opened) ==
             ERROR_SUCCESS) {
@@ -170,8 +207,9 @@ TEST(Footprint, InstallAndUninstallLeaveOnlyWhatTheUserAdded) {
     // the record to delete the running program, which the batch file has deleted since.
     const std::string record = std::string("\\??\\") + target + "Install.exe" + '\0' + '\0' + '\0';
     EXPECT_EQ(Minus(after, before), (Listing{target, target + "Notizen.txt 13",
-                                             "HKLM\\System\\CurrentControlSet\\Control\\Session "
-                                             "Manager\\PendingFileRenameOperations=7:" +
+                                             "HKLM\\System\\" + CurrentControlSet() +
+                                                 "\\Control\\Session "
+                                                 "Manager\\PendingFileRenameOperations=7:" +
                                                  Hex(reinterpret_cast<const BYTE*>(record.data()),
                                                      static_cast<DWORD>(record.size()))}));
     EXPECT_EQ(Minus(before, after), Listing{});

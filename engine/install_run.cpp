@@ -14,9 +14,16 @@ namespace {
 
 void InstallFile(State& state, Prompts& prompts, std::size_t index, const FileEntry& entry) {
     platform::System& system = state.system;
-    // One level only: a failure shows up as a failed copy.
+    // One level only: a failure shows up as a failed copy. A folder made for what is
+    // installed is the program's own, so that no user can replace what lands in it; one
+    // that exists keeps the rights its owner gave it. The start-menu folder lies in the
+    // user's own profile and stays the user's, as the start-menu step makes it.
     if (!system.FolderExists(entry.folder)) {
-        system.CreateFolder(entry.folder);
+        if (entry.folder == state.StartMenuDir) {
+            system.CreateFolder(entry.folder);
+        } else {
+            system.CreateProtectedFolder(entry.folder);
+        }
     }
     const std::string source = state.SourceDir + entry.name;
     const std::string target = entry.folder + entry.name;

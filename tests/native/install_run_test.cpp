@@ -191,6 +191,7 @@ TEST_F(InstallRunTest, EmptyManifestStillRegistersCreatesTheMenuFolderAndSaysFar
     EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kInstallFarewell)});
     EXPECT_EQ(EntryValue("Pfad"), "D:\\");
     EXPECT_TRUE(os.FolderExists(kStartMenu));
+    EXPECT_FALSE(os.HasOwnAccessList(kStartMenu)); // the user's own, as the profile is
 }
 
 TEST_F(InstallRunTest, NoMenuFolderWhenItsOptionIsOff) {
@@ -285,6 +286,33 @@ TEST_F(InstallRunTest, EachEntryCreatesOneFolderLevelInManifestOrder) {
     // A token without a backslash glues onto the name, and its folder is still made.
     EXPECT_EQ(os.FileContent("C:\\Programme\\Zandorik\\dataTool.exe"), "tool bytes");
     EXPECT_TRUE(os.FolderExists("C:\\Programme\\Zandorik\\data"));
+}
+
+// Every folder the run makes for files gets an access list of its own; a folder that
+// was there keeps its rights, and the start-menu folder stays the user's whichever
+// step makes it.
+TEST_F(InstallRunTest, FoldersMadeForFilesAreTheProgramsOwn) {
+    Manifest("[Installationsdateien]\r\n"
+             "a=Tool.exe\r\n"
+             "b=Liesmich.txt\r\nba=Docs\\\r\n"
+             "c=Zandorik_Uninstall.bat\r\nca={windir}\r\n"
+             "d=Liesmich.txt\r\nda={startmenu}\r\n");
+    EXPECT_TRUE(Run(kTarget));
+    EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kInstallFarewell)});
+    const struct {
+        const char* folder;
+        bool own;
+    } cases[] = {
+        {kTarget, true},          {"C:\\Programme\\Zandorik\\Docs", true},
+        {"C:\\Programme", false}, // existed: above the installation folder
+        {"C:\\WINDOWS", false},   // existed: entry c's folder
+        {kStartMenu, false},      // made by entry d, before the start-menu step
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_TRUE(os.FolderExists(c.folder));
+        EXPECT_EQ(os.HasOwnAccessList(c.folder), c.own);
+    }
 }
 
 TEST_F(InstallRunTest, UncheckedOptionsSkipShortcutsInTheirFolders) {

@@ -1,5 +1,6 @@
 // What only the real Win32 layer can show: the shell link object refused to a thread
-// outside any COM apartment, and the registry view the accessor works in.
+// outside any COM apartment, the registry view the accessor works in, and the access
+// list a protected folder is made with.
 
 #include "common/error.h"
 #include "common/texts.h"
@@ -8,11 +9,10 @@
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/win32_system.h"
 #include "tests/support/expected.h"
+#include "tests/support/folder_rights.h"
 #include "tests/support/world.h"
 
 #include <gtest/gtest.h>
-
-#include <aclapi.h>
 
 #include <optional>
 #include <string>
@@ -134,45 +134,9 @@ TEST(Win32Layer, ProtectedFoldersAreMadeWithTheirOwnAccessList) {
     }
 }
 
-namespace {
-
-// Whether the access list a folder reads back with grants everyone anything.
-bool GrantsEveryone(const std::string& folder) {
-    PSECURITY_DESCRIPTOR read = nullptr;
-    PACL list = nullptr;
-    if (GetNamedSecurityInfoA(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                              nullptr, &list, nullptr, &read) != ERROR_SUCCESS) {
-        ADD_FAILURE() << "no access list read back for " << folder;
-        return true;
-    }
-    const platform::win32::UniqueLocalMemory owned(read);
-    BYTE everyone[SECURITY_MAX_SID_SIZE];
-    DWORD size = sizeof everyone;
-    CreateWellKnownSid(WinWorldSid, nullptr, everyone, &size);
-    ACL_SIZE_INFORMATION entries{};
-    GetAclInformation(list, &entries, sizeof entries, AclSizeInformation);
-    for (DWORD i = 0; i < entries.AceCount; ++i) {
-        void* entry = nullptr;
-        if (GetAce(list, i, &entry) &&
-            static_cast<ACE_HEADER*>(entry)->AceType == ACCESS_ALLOWED_ACE_TYPE &&
-            EqualSid(&static_cast<ACCESS_ALLOWED_ACE*>(entry)->SidStart, everyone)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool UnderWine() {
-    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
-}
-
-} // namespace
-
-// Wine (8 and 10 alike) keeps no access list: a folder reads back with one made from
-// its Unix mode, whatever it was made or later set with. It does take the mode from
-// the list a folder is made with, so that one without an entry for everyone gives
-// everyone nothing, where a folder made plainly lets everyone read. That much shows
-// that the list reaches the system when the folder is made.
+// Wine (8 and 10 alike) keeps no access list, whatever a folder was made or later set
+// with; what it shows (tests/support/folder_rights.h) is that the list reaches the
+// system when the folder is made.
 TEST(Win32Layer, ProtectedFoldersGiveEveryoneNothing) {
     auto world = MakeWorld(CurrentTestName());
     const std::string own = world->Scratch() + "Eigen";

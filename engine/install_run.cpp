@@ -15,15 +15,10 @@ namespace {
 void InstallFile(State& state, Prompts& prompts, std::size_t index, const FileEntry& entry) {
     platform::System& system = state.system;
     // One level only: a failure shows up as a failed copy. A folder made for what is
-    // installed is the program's own, so that no user can replace what lands in it; one
-    // that exists keeps the rights its owner gave it. The start-menu folder lies in the
-    // user's own profile and stays the user's, as the start-menu step makes it.
+    // installed is the program's own, so that no user can replace what lands in it,
+    // wherever the folder lies; one that exists keeps the rights its owner gave it.
     if (!system.FolderExists(entry.folder)) {
-        if (entry.folder == state.StartMenuDir) {
-            system.CreateFolder(entry.folder);
-        } else {
-            system.CreateProtectedFolder(entry.folder);
-        }
+        system.CreateProtectedFolder(entry.folder);
     }
     const std::string source = state.SourceDir + entry.name;
     const std::string target = entry.folder + entry.name;
@@ -74,6 +69,7 @@ bool RunInstall(State& state, Prompts& prompts, std::string_view installDir,
         InstallFile(state, prompts, index, files[index]);
     }
 
+    // Only shortcuts go there, in the user's own profile: it keeps the user's rights.
     if (options.startMenu) {
         state.system.CreateFolder(state.StartMenuDir);
     }

@@ -191,7 +191,8 @@ TEST_F(InstallRunTest, EmptyManifestStillRegistersCreatesTheMenuFolderAndSaysFar
     EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kInstallFarewell)});
     EXPECT_EQ(EntryValue("Pfad"), "D:\\");
     EXPECT_TRUE(os.FolderExists(kStartMenu));
-    EXPECT_FALSE(os.HasOwnAccessList(kStartMenu)); // the user's own, as the profile is
+    // Made for shortcuts only: it stays the user's, as the rest of the profile.
+    EXPECT_FALSE(os.HasOwnAccessList(kStartMenu));
 }
 
 TEST_F(InstallRunTest, NoMenuFolderWhenItsOptionIsOff) {
@@ -288,9 +289,8 @@ TEST_F(InstallRunTest, EachEntryCreatesOneFolderLevelInManifestOrder) {
     EXPECT_TRUE(os.FolderExists("C:\\Programme\\Zandorik\\data"));
 }
 
-// Every folder the run makes for files gets an access list of its own; a folder that
-// was there keeps its rights, and the start-menu folder stays the user's whichever
-// step makes it.
+// Every folder the run makes for files gets an access list of its own, wherever it
+// lies; a folder that was there keeps its rights.
 TEST_F(InstallRunTest, FoldersMadeForFilesAreTheProgramsOwn) {
     Manifest("[Installationsdateien]\r\n"
              "a=Tool.exe\r\n"
@@ -303,10 +303,11 @@ TEST_F(InstallRunTest, FoldersMadeForFilesAreTheProgramsOwn) {
         const char* folder;
         bool own;
     } cases[] = {
-        {kTarget, true},          {"C:\\Programme\\Zandorik\\Docs", true},
-        {"C:\\Programme", false}, // existed: above the installation folder
-        {"C:\\WINDOWS", false},   // existed: entry c's folder
-        {kStartMenu, false},      // made by entry d, before the start-menu step
+        {kTarget, true},                         // made by entry a
+        {"C:\\Programme\\Zandorik\\Docs", true}, // made by entry b
+        {"C:\\Programme", false},                // existed: above the installation folder
+        {"C:\\WINDOWS", false},                  // existed: entry c's folder
+        {kStartMenu, true}, // made by entry d, for a file, before the start-menu step
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);

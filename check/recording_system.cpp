@@ -80,6 +80,12 @@ bool RecordingSystem::CreateFolder(std::string_view path) {
     return ok;
 }
 
+bool RecordingSystem::CreateProtectedFolder(std::string_view path) {
+    const bool ok = memory_.CreateProtectedFolder(path);
+    journal.folders.push_back({std::string(path), ok, true});
+    return ok;
+}
+
 bool RecordingSystem::RemoveFolder(std::string_view path) {
     const bool ok = memory_.RemoveFolder(path);
     journal.deletions.push_back({std::string(path), ok, true});

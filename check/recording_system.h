@@ -70,6 +70,7 @@ public:
     // Part of a copy, not work of its own: not in the journal.
     bool ClearReadOnly(std::string_view path) override { return memory_.ClearReadOnly(path); }
     bool CreateFolder(std::string_view path) override;
+    bool CreateProtectedFolder(std::string_view path) override;
     bool RemoveFolder(std::string_view path) override;
     bool FileExists(std::string_view path) override { return memory_.FileExists(path); }
     std::optional<std::uint64_t> FileSize(std::string_view path) override {

@@ -119,6 +119,13 @@ std::optional<std::string> SealPayloadOf(const Package& package) {
         if (at == std::string::npos) {
             return std::nullopt;
         }
+        // The program reads the seal from its own area; which of two that is, the
+        // file does not tell, and taking the first would vouch for the wrong one.
+        if (file.bytes.find(platform::kSealLocator, at + 1) != std::string::npos) {
+            throw PackageError(std::string(kProgramName) +
+                               " has more than one seal area, so which seal it carries "
+                               "cannot be told");
+        }
         // A file cut short inside the area reads as a seal cut short.
         return file.bytes.substr(at + platform::kSealLocator.size(), platform::kSealPayloadSize);
     }

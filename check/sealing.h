@@ -27,7 +27,8 @@ struct SealItem {
 std::vector<SealItem> SealedItems(const Package& package, const Options& options);
 
 // The payload of the seal that the package's program carries; nothing when the
-// program is missing or has no seal area.
+// program is missing or has no seal area. Raises PackageError when it has more than
+// one.
 std::optional<std::string> SealPayloadOf(const Package& package);
 
 struct Verification {

@@ -14,9 +14,11 @@ namespace {
 
 void InstallFile(State& state, Prompts& prompts, std::size_t index, const FileEntry& entry) {
     platform::System& system = state.system;
-    // One level only: a failure shows up as a failed copy.
+    // One level only: a failure shows up as a failed copy. A folder made for what is
+    // installed is the program's own, so that no user can replace what lands in it,
+    // wherever the folder lies; one that exists keeps the rights its owner gave it.
     if (!system.FolderExists(entry.folder)) {
-        system.CreateFolder(entry.folder);
+        system.CreateProtectedFolder(entry.folder);
     }
     const std::string source = state.SourceDir + entry.name;
     const std::string target = entry.folder + entry.name;
@@ -67,6 +69,7 @@ bool RunInstall(State& state, Prompts& prompts, std::string_view installDir,
         InstallFile(state, prompts, index, files[index]);
     }
 
+    // Only shortcuts go there, in the user's own profile: it keeps the user's rights.
     if (options.startMenu) {
         state.system.CreateFolder(state.StartMenuDir);
     }

@@ -113,6 +113,11 @@ public:
     virtual bool ClearReadOnly(std::string_view path) = 0;
     // Creates the last level only; fails when it exists already.
     virtual bool CreateFolder(std::string_view path) = 0;
+    // As CreateFolder, for what the program installs: the folder gets an access list of
+    // its own in place of the rights of the folder above (a drive's root lets every user
+    // change what is made below it). The system and administrators may do anything,
+    // users may read and run; what is made below takes the list over.
+    virtual bool CreateProtectedFolder(std::string_view path) = 0;
     // Succeeds only for an existing, empty folder.
     virtual bool RemoveFolder(std::string_view path) = 0;
     virtual bool FileExists(std::string_view path) = 0;

@@ -65,7 +65,10 @@ void TFolderForm::ButtonClick() {
     }
     // The name is taken as typed: a backslash in it asks for a nested folder.
     std::string path = JoinPath(DirTree.SelectedPath(), *name);
-    if (!system_.CreateFolder(path)) {
+    // Made to install into: the program's own, as the install makes its folders, or
+    // the installation would keep the rights of the folder above (a drive's root lets
+    // every user change what is below it).
+    if (!system_.CreateProtectedFolder(path)) {
         Inform(texts::Format(texts::kCreateFolderFailed, path));
     }
     // After a failure too: an existing folder is then opened, a missing path leaves

@@ -24,6 +24,8 @@ struct FileNode {
     bool readOnly = false; // files only
     bool heldOpen = false; // by another program, without sharing: files only
     bool held = false;     // files only: HoldUnchanged
+    // Folders only: made with an access list of its own (CreateProtectedFolder).
+    bool ownAccess = false;
     std::map<std::string, std::unique_ptr<FileNode>, FoldedLess> children; // by folded name
 };
 

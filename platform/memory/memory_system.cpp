@@ -193,6 +193,12 @@ std::optional<std::string> MemorySystem::StoredName(std::string_view path) const
     return node->name;
 }
 
+bool MemorySystem::HasOwnAccessList(std::string_view path) const {
+    const auto folder = state_->Resolve(path);
+    const FileNode* node = folder ? state_->Find(*folder) : nullptr;
+    return node && node->folder && node->ownAccess;
+}
+
 void MemorySystem::SetRegistryValue(RegistryRoot root, std::string_view key, std::string_view name,
                                     RegistryValue value) {
     auto& stored = state_->MakeKey(root, SplitKeyPath(key)).values[FoldCase(name)];
@@ -411,23 +417,40 @@ bool MemorySystem::ClearReadOnly(std::string_view path) {
     return true;
 }
 
-bool MemorySystem::CreateFolder(std::string_view path) {
-    const auto folder = state_->Resolve(path);
+namespace {
+
+// The new folder, or null when it exists already or its parent does not.
+FileNode* NewFolder(MemoryState& state, std::string_view path) {
+    const auto folder = state.Resolve(path);
     if (!folder || folder->IsRoot()) {
-        return false;
+        return nullptr;
     }
-    FileNode* parent = state_->Find(folder->Parent());
+    FileNode* parent = state.Find(folder->Parent());
     if (!parent || !parent->folder) {
-        return false;
+        return nullptr;
     }
     auto& node = parent->children[FoldCase(folder->names.back())];
     if (node) {
-        return false;
+        return nullptr;
     }
     node = std::make_unique<FileNode>();
     node->name = folder->names.back();
     node->folder = true;
-    return true;
+    return node.get();
+}
+
+} // namespace
+
+bool MemorySystem::CreateFolder(std::string_view path) {
+    return NewFolder(*state_, path) != nullptr;
+}
+
+bool MemorySystem::CreateProtectedFolder(std::string_view path) {
+    FileNode* folder = NewFolder(*state_, path);
+    if (folder) {
+        folder->ownAccess = true;
+    }
+    return folder != nullptr;
 }
 
 bool MemorySystem::RemoveFolder(std::string_view path) {

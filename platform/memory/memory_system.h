@@ -73,6 +73,9 @@ public:
     void Restart();
     // The name of the last path component as it was created (case kept).
     std::optional<std::string> StoredName(std::string_view path) const;
+    // Whether an existing folder was made with an access list of its own
+    // (CreateProtectedFolder) rather than with the rights of the folder above.
+    bool HasOwnAccessList(std::string_view path) const;
 
     void SetRegistryValue(RegistryRoot root, std::string_view key, std::string_view name,
                           RegistryValue value);
@@ -113,6 +116,7 @@ public:
     bool DeleteAtRestart(std::string_view path) override;
     bool ClearReadOnly(std::string_view path) override;
     bool CreateFolder(std::string_view path) override;
+    bool CreateProtectedFolder(std::string_view path) override;
     bool RemoveFolder(std::string_view path) override;
     bool FileExists(std::string_view path) override;
     std::optional<std::uint64_t> FileSize(std::string_view path) override;

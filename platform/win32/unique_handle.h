@@ -86,6 +86,13 @@ struct MemoryDcTraits {
     static void Close(HDC dc) { DeleteDC(dc); }
 };
 
+// Memory the system allocated for the caller with LocalAlloc.
+struct LocalMemoryTraits {
+    using Handle = HLOCAL;
+    static HLOCAL Invalid() { return nullptr; }
+    static void Close(HLOCAL memory) { LocalFree(memory); }
+};
+
 using UniqueKey = UniqueHandle<RegistryKeyTraits>;
 using UniqueFile = UniqueHandle<FileHandleTraits>;
 using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
@@ -95,5 +102,6 @@ using UniqueBitmap = UniqueHandle<GdiObjectTraits<HBITMAP>>;
 using UniqueBrush = UniqueHandle<GdiObjectTraits<HBRUSH>>;
 using UniqueRegion = UniqueHandle<GdiObjectTraits<HRGN>>;
 using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
+using UniqueLocalMemory = UniqueHandle<LocalMemoryTraits>;
 
 } // namespace installer::platform::win32

@@ -1,6 +1,7 @@
 #include "platform/win32/win32_system.h"
 
 #include "platform/command_line.h"
+#include "platform/win32/folder_security.h"
 #include "platform/win32/seal_area.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/win32_registry.h"
@@ -182,6 +183,17 @@ bool Win32System::ClearReadOnly(std::string_view path) {
 
 bool Win32System::CreateFolder(std::string_view path) {
     return CreateDirectoryA(std::string(path).c_str(), nullptr) != 0;
+}
+
+bool Win32System::CreateProtectedFolder(std::string_view path) {
+    const UniqueLocalMemory descriptor = ProtectedFolderDescriptor();
+    // Never a folder with the rights of the one above in its place: the copies into it
+    // then fail and say so.
+    if (!descriptor) {
+        return false;
+    }
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
+    return CreateDirectoryA(std::string(path).c_str(), &attributes) != 0;
 }
 
 bool Win32System::RemoveFolder(std::string_view path) {

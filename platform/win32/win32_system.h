@@ -33,6 +33,7 @@ public:
     bool DeleteAtRestart(std::string_view path) override;
     bool ClearReadOnly(std::string_view path) override;
     bool CreateFolder(std::string_view path) override;
+    bool CreateProtectedFolder(std::string_view path) override;
     bool RemoveFolder(std::string_view path) override;
     bool FileExists(std::string_view path) override;
     std::optional<std::uint64_t> FileSize(std::string_view path) override;

@@ -472,9 +472,12 @@ TEST_F(PlatformContract, CopyFailsWithoutSourceOrTargetFolder) {
     EXPECT_FALSE(system.CopyFileTo(InScratch("Quelle.dat"), InScratch("Ordner"), false));
 }
 
+// A protected folder is made as any other; only its access list differs.
 TEST_F(PlatformContract, CreateFolderMakesTheLastLevelOnly) {
     world->PutFile(InScratch("Datei"), "x");
     world->PutFolder(InScratch("Da"));
+    world->PutFile(InScratch("Eigen\\Datei"), "x");
+    world->PutFolder(InScratch("Eigen\\Da"));
     const struct {
         const char* path;
         bool succeeds;
@@ -484,14 +487,18 @@ TEST_F(PlatformContract, CreateFolderMakesTheLastLevelOnly) {
         {"Da", false},         {"DA\\", false},
         {"Datei", false},      {"NEUERORDNER", false}, // made just now, in another case
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(system.CreateFolder(InScratch(c.path)), c.succeeds);
+    for (const std::string base : {"", "Eigen\\"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(base + c.path);
+            const std::string path = InScratch(base + c.path);
+            EXPECT_EQ(base.empty() ? system.CreateFolder(path) : system.CreateProtectedFolder(path),
+                      c.succeeds);
+        }
+        EXPECT_EQ(world->StoredName(InScratch(base + "neuerordner")), "NeuerOrdner");
+        EXPECT_EQ(world->StoredName(InScratch(base + "Mit Backslash")), "Mit Backslash");
+        EXPECT_EQ(world->StoredName(InScratch(base + "\xE4nderung")), "\xC4nderung");
+        EXPECT_FALSE(world->StoredName(InScratch(base + "Zwei")));
     }
-    EXPECT_EQ(world->StoredName(InScratch("neuerordner")), "NeuerOrdner");
-    EXPECT_EQ(world->StoredName(InScratch("Mit Backslash")), "Mit Backslash");
-    EXPECT_EQ(world->StoredName(InScratch("\xE4nderung")), "\xC4nderung");
-    EXPECT_FALSE(world->StoredName(InScratch("Zwei")));
 }
 
 TEST_F(PlatformContract, RemoveFolderNeedsAnExistingEmptyFolder) {

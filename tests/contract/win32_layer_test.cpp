@@ -1,12 +1,15 @@
 // What only the real Win32 layer can show: the shell link object refused to a thread
-// outside any COM apartment, and the registry view the accessor works in.
+// outside any COM apartment, the registry view the accessor works in, and the access
+// list a protected folder is made with.
 
 #include "common/error.h"
 #include "common/texts.h"
+#include "platform/win32/folder_security.h"
 #include "platform/win32/library.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/win32_system.h"
 #include "tests/support/expected.h"
+#include "tests/support/folder_rights.h"
 #include "tests/support/world.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +77,77 @@ TEST(Win32Layer, SystemLibrariesGiveNullForADllThatCannotBeLoaded) {
     ASSERT_NE(shell, nullptr);
     EXPECT_EQ(libraries.Get("shell32.dll"), shell);
     EXPECT_EQ(libraries.Failure("shell32.dll"), nullptr);
+}
+
+// Wine keeps no access list of a file or folder, so what a protected folder is made
+// with is checked as built: no owner (the creator's default stays), the list
+// protected from the folder above, and exactly three entries, each taken over by files
+// and folders below.
+TEST(Win32Layer, ProtectedFoldersAreMadeWithTheirOwnAccessList) {
+    const platform::win32::UniqueLocalMemory descriptor =
+        platform::win32::ProtectedFolderDescriptor();
+    ASSERT_TRUE(descriptor);
+    const PSECURITY_DESCRIPTOR made = descriptor.get();
+    ASSERT_TRUE(IsValidSecurityDescriptor(made));
+
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ASSERT_TRUE(GetSecurityDescriptorControl(made, &control, &revision));
+    EXPECT_TRUE(control & SE_DACL_PROTECTED);
+    EXPECT_TRUE(control & SE_DACL_PRESENT);
+    PSID owner = nullptr;
+    PSID group = nullptr;
+    BOOL defaulted = FALSE;
+    ASSERT_TRUE(GetSecurityDescriptorOwner(made, &owner, &defaulted));
+    ASSERT_TRUE(GetSecurityDescriptorGroup(made, &group, &defaulted));
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(group, nullptr);
+
+    BOOL present = FALSE;
+    PACL list = nullptr;
+    ASSERT_TRUE(GetSecurityDescriptorDacl(made, &present, &list, &defaulted));
+    ASSERT_TRUE(present);
+    ASSERT_NE(list, nullptr); // a null list would let everyone do anything
+    const struct {
+        WELL_KNOWN_SID_TYPE who;
+        ACCESS_MASK rights;
+    } expected[] = {
+        {WinLocalSystemSid, FILE_ALL_ACCESS},
+        {WinBuiltinAdministratorsSid, FILE_ALL_ACCESS},
+        {WinBuiltinUsersSid, FILE_GENERIC_READ | FILE_GENERIC_EXECUTE},
+    };
+    ACL_SIZE_INFORMATION size{};
+    ASSERT_TRUE(GetAclInformation(list, &size, sizeof size, AclSizeInformation));
+    ASSERT_EQ(size.AceCount, std::size(expected));
+    for (DWORD i = 0; i < size.AceCount; ++i) {
+        SCOPED_TRACE(i);
+        void* entry = nullptr;
+        ASSERT_TRUE(GetAce(list, i, &entry));
+        const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
+        EXPECT_EQ(allowed->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+        EXPECT_EQ(allowed->Header.AceFlags, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE);
+        EXPECT_EQ(allowed->Mask, expected[i].rights);
+        BYTE sid[SECURITY_MAX_SID_SIZE];
+        DWORD sidSize = sizeof sid;
+        ASSERT_TRUE(CreateWellKnownSid(expected[i].who, nullptr, sid, &sidSize));
+        EXPECT_TRUE(EqualSid(const_cast<DWORD*>(&allowed->SidStart), sid));
+    }
+}
+
+// Wine (8 and 10 alike) keeps no access list, whatever a folder was made or later set
+// with; what it shows (tests/support/folder_rights.h) is that the list reaches the
+// system when the folder is made.
+TEST(Win32Layer, ProtectedFoldersGiveEveryoneNothing) {
+    auto world = MakeWorld(CurrentTestName());
+    const std::string own = world->Scratch() + "Eigen";
+    const std::string plain = world->Scratch() + "Geerbt";
+    ASSERT_TRUE(world->System().CreateProtectedFolder(own));
+    ASSERT_TRUE(world->System().CreateFolder(plain));
+    EXPECT_FALSE(GrantsEveryone(own));
+    // The control: without the list, the check above would have failed.
+    if (UnderWine()) {
+        EXPECT_TRUE(GrantsEveryone(plain));
+    }
 }
 
 TEST(Win32Layer, StringValuesAreStoredWithTheirTerminatingZero) {

@@ -3,6 +3,7 @@
 // closes it; the main window's path box then shows ChosenPath.
 
 #include "tests/e2e/package.h"
+#include "tests/support/folder_rights.h"
 #include "ui/control_ids.h"
 #include "ui/toolkit/box_ids.h"
 
@@ -397,6 +398,12 @@ TEST_F(FolderChooser, CreatingANewFolderSelectsItAndFocusesTheTree) {
     EXPECT_EQ(tree->ChildTexts(TreeView_GetParent(Item(form, ids::kFolderTree), tree->Selection())),
               (std::vector<std::string>{"Neu", "Unter"}));
     EXPECT_EQ(InstallInThePath(), scratch + "Ziel\\Neu\\");
+    // Made to install into: the program's own, as the folders the install makes are
+    // (the test made "Ziel" plainly).
+    EXPECT_FALSE(testing::GrantsEveryone(scratch + "Ziel\\Neu"));
+    if (testing::UnderWine()) {
+        EXPECT_TRUE(testing::GrantsEveryone(scratch + "Ziel"));
+    }
 }
 
 TEST_F(FolderChooser, ANestedNameBelowAnExistingFolderIsCreatedAndTaken) {

@@ -191,6 +191,8 @@ TEST_F(InstallRunTest, EmptyManifestStillRegistersCreatesTheMenuFolderAndSaysFar
     EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kInstallFarewell)});
     EXPECT_EQ(EntryValue("Pfad"), "D:\\");
     EXPECT_TRUE(os.FolderExists(kStartMenu));
+    // Made for shortcuts only: it stays the user's, as the rest of the profile.
+    EXPECT_FALSE(os.HasOwnAccessList(kStartMenu));
 }
 
 TEST_F(InstallRunTest, NoMenuFolderWhenItsOptionIsOff) {
@@ -285,6 +287,33 @@ TEST_F(InstallRunTest, EachEntryCreatesOneFolderLevelInManifestOrder) {
     // A token without a backslash glues onto the name, and its folder is still made.
     EXPECT_EQ(os.FileContent("C:\\Programme\\Zandorik\\dataTool.exe"), "tool bytes");
     EXPECT_TRUE(os.FolderExists("C:\\Programme\\Zandorik\\data"));
+}
+
+// Every folder the run makes for files gets an access list of its own, wherever it
+// lies; a folder that was there keeps its rights.
+TEST_F(InstallRunTest, FoldersMadeForFilesAreTheProgramsOwn) {
+    Manifest("[Installationsdateien]\r\n"
+             "a=Tool.exe\r\n"
+             "b=Liesmich.txt\r\nba=Docs\\\r\n"
+             "c=Zandorik_Uninstall.bat\r\nca={windir}\r\n"
+             "d=Liesmich.txt\r\nda={startmenu}\r\n");
+    EXPECT_TRUE(Run(kTarget));
+    EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kInstallFarewell)});
+    const struct {
+        const char* folder;
+        bool own;
+    } cases[] = {
+        {kTarget, true},                         // made by entry a
+        {"C:\\Programme\\Zandorik\\Docs", true}, // made by entry b
+        {"C:\\Programme", false},                // existed: above the installation folder
+        {"C:\\WINDOWS", false},                  // existed: entry c's folder
+        {kStartMenu, true}, // made by entry d, for a file, before the start-menu step
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_TRUE(os.FolderExists(c.folder));
+        EXPECT_EQ(os.HasOwnAccessList(c.folder), c.own);
+    }
 }
 
 TEST_F(InstallRunTest, UncheckedOptionsSkipShortcutsInTheirFolders) {

@@ -36,6 +36,9 @@ public:
     }
     bool DeleteAtRestart(std::string_view path) override { return real_.DeleteAtRestart(path); }
     bool CreateFolder(std::string_view path) override { return real_.CreateFolder(path); }
+    bool CreateProtectedFolder(std::string_view path) override {
+        return real_.CreateProtectedFolder(path);
+    }
     bool RemoveFolder(std::string_view path) override { return real_.RemoveFolder(path); }
     bool FileExists(std::string_view path) override { return real_.FileExists(path); }
     std::optional<std::uint64_t> FileSize(std::string_view path) override {

@@ -2,6 +2,7 @@
 #include "engine/startup.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/expected.h"
+#include "tests/support/folder_rights.h"
 #include "wine_fixture.h"
 
 namespace installer::testing {
@@ -77,6 +78,14 @@ TEST_F(WineInstallTest, InstallsIntoAScratchFolder) {
     EXPECT_EQ(menu->workingDirectory, target + "docs\\");
     EXPECT_EQ(menu->showCommand, 2);
     EXPECT_FALSE(os.FileExists(state.QuickLaunchDir + "Schnell.lnk"));
+
+    // The folders made for the files are the program's own; the start-menu folder,
+    // made plainly, stays as the user's profile has it.
+    EXPECT_FALSE(GrantsEveryone(target));
+    EXPECT_FALSE(GrantsEveryone(target + "docs"));
+    if (UnderWine()) {
+        EXPECT_TRUE(GrantsEveryone(state.StartMenuDir));
+    }
 }
 
 TEST_F(WineInstallTest, AsksBeforeOverwritingAndObeysBothAnswers) {

@@ -418,10 +418,26 @@ def glyph_mask(polys, n):
     return [[cov[y][x] >= 0.5 for x in range(n)] for y in range(n)]
 
 
-def glyph_ok():
-    n = 18
+# The DPIs the glyphs are drawn for besides 96 (125 % to 200 %): the program takes the
+# one nearest to its window's DPI.  Each is drawn from the same shapes at its size,
+# never enlarged from a smaller one.
+GLYPH_DPIS = [120, 144, 168, 192]
+GLYPH_SIZE = 18
+
+
+def glyph_size(dpi):
+    """The glyph's side at `dpi`, rounded as the program rounds every length."""
+    return (GLYPH_SIZE * dpi + 48) // 96
+
+
+def scaled_shape(points, n):
+    f = n / float(GLYPH_SIZE)
+    return [(x * f, y * f) for x, y in points]
+
+
+def glyph_ok(n=GLYPH_SIZE):
     check = [(1.2, 9.4), (4.2, 6.6), (7.2, 9.6), (14.0, 2.2), (16.9, 5.0), (7.2, 15.6)]
-    mask = glyph_mask([check], n)
+    mask = glyph_mask([scaled_shape(check, n)], n)
     img = [[G["key"]] * n for _ in range(n)]
     for (x, y), c in shaded(mask, G["dgreen"], G["green"], G["lgreen"], G["pgreen"]).items():
         img[y][x] = c
@@ -429,11 +445,10 @@ def glyph_ok():
     return img
 
 
-def glyph_cancel():
-    n = 18
+def glyph_cancel(n=GLYPH_SIZE):
     a = [(2.2, 4.4), (4.4, 2.2), (15.8, 13.6), (13.6, 15.8)]
     b = [(13.6, 2.2), (15.8, 4.4), (4.4, 15.8), (2.2, 13.6)]
-    mask = glyph_mask([a, b], n)
+    mask = glyph_mask([scaled_shape(a, n), scaled_shape(b, n)], n)
     img = [[G["key"]] * (2 * n) for _ in range(n)]
     for (x, y), c in shaded(mask, G["dred"], G["red"], G["lred"], G["pred"]).items():
         img[y][x] = c
@@ -598,6 +613,13 @@ def main():
         f.write(T.bmp4(ok, GPAL))
     with open(os.path.join(out_dir, "glyph_cancel.bmp"), "wb") as f:
         f.write(T.bmp4(cancel, GPAL))
+    for dpi in GLYPH_DPIS:
+        n = glyph_size(dpi)
+        percent = dpi * 100 // 96
+        with open(os.path.join(out_dir, "glyph_ok_%d.bmp" % percent), "wb") as f:
+            f.write(T.bmp4(glyph_ok(n), GPAL))
+        with open(os.path.join(out_dir, "glyph_cancel_%d.bmp" % percent), "wb") as f:
+            f.write(T.bmp4(glyph_cancel(n), GPAL))
 
     # --- read everything back and check it
     back, _ = check_bmp(os.path.join(out_dir, "background.bmp"), W, H)
@@ -622,6 +644,11 @@ def main():
                 assert dist[yy][xx] > 6, "control at %d,%d too near the edge" % (x, y)
     check_glyph(os.path.join(out_dir, "glyph_ok.bmp"), 18, 18)
     check_glyph(os.path.join(out_dir, "glyph_cancel.bmp"), 36, 18)
+    for dpi in GLYPH_DPIS:
+        n = glyph_size(dpi)
+        percent = dpi * 100 // 96
+        check_glyph(os.path.join(out_dir, "glyph_ok_%d.bmp" % percent), n, n)
+        check_glyph(os.path.join(out_dir, "glyph_cancel_%d.bmp" % percent), 2 * n, n)
     check_ico(os.path.join(out_dir, "licence.ico"))
 
     write_preview(preview_dir, idx, mask, got)

@@ -3,8 +3,8 @@
 // licence, main window, chooser, install and uninstall; every window and control
 // where the 96-DPI layout scaled puts it, its texts drawn at the scaled height, and a
 // change of DPI while it runs. At 96 DPI the windows are, pixel for pixel, what the
-// program drew before it knew of DPI; at 144 DPI its text and picture are not the
-// 96-DPI drawing blown up, as they are for a program that declares no awareness.
+// program drew before it knew of DPI; at 144 DPI its text is not the 96-DPI drawing
+// blown up, as it is for a program that declares no awareness.
 //
 // This program is DPI aware itself (kAware), so that it sees the screen's real pixels
 // and places, not those the system shows a program that is not.
@@ -276,18 +276,30 @@ void ExpectScaledHeight(int measured, int at96, const char* what) {
         << what << ": " << measured << " px high, " << at96 << " px at 96 DPI";
 }
 
-// The NN enlargement of `at96` (a window's picture at 96 DPI) for this DPI, over the
-// window-relative pixels [left, right) x [top, bottom) of the scaled window: each
-// pixel shows the 96-DPI pixel at its coordinates times 96 / DPI, rounded down.
-Image Enlarged(const Image& at96, const RECT& area) {
-    Image enlarged{area.right - area.left, area.bottom - area.top, {}};
+// How far `shown` (the window-relative pixels [left, right) x [top, bottom) at this
+// DPI) is from `at96` blown up smoothly to this DPI, each pixel the bilinear mix of
+// the 96-DPI pixels around its coordinates times 96 / DPI: the mean difference of
+// their grey, from 0 to 255.
+double DistanceFromEnlarged(const Image& shown, const Image& at96, const RECT& area) {
+    const auto grey = [](COLORREF c) { return (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3.0; };
+    const auto at = [&](int x, int y) {
+        return grey(at96.At(std::clamp(x, 0, at96.width - 1), std::clamp(y, 0, at96.height - 1)));
+    };
+    double sum = 0;
     for (int y = area.top; y < area.bottom; ++y) {
         for (int x = area.left; x < area.right; ++x) {
-            const COLORREF c = at96.At(x * 96 / TestDpi(), y * 96 / TestDpi());
-            enlarged.bgr.insert(enlarged.bgr.end(), {GetBValue(c), GetGValue(c), GetRValue(c)});
+            const double sx = x * 96.0 / TestDpi();
+            const double sy = y * 96.0 / TestDpi();
+            const int x0 = static_cast<int>(sx);
+            const int y0 = static_cast<int>(sy);
+            const double fx = sx - x0;
+            const double fy = sy - y0;
+            const double mixed = at(x0, y0) * (1 - fx) * (1 - fy) + at(x0 + 1, y0) * fx * (1 - fy) +
+                                 at(x0, y0 + 1) * (1 - fx) * fy + at(x0 + 1, y0 + 1) * fx * fy;
+            sum += std::abs(grey(shown.At(x, y)) - mixed);
         }
     }
-    return enlarged;
+    return sum / ((area.right - area.left) * (area.bottom - area.top));
 }
 
 // Wanders through the program's memory for a message whose argument points to it.
@@ -593,6 +605,10 @@ const std::map<std::string, std::map<std::string, std::string>> kBefore = {
      {{"licence", "31f04f3d41a012ee"},
       {"main", "eacbba42a03ab8ea"},
       {"chooser", "8bbc914b31f5e290"}}},
+    {"10.0",
+     {{"licence", "612e742d81ff33c4"},
+      {"main", "38ff9d5774f30631"},
+      {"chooser", "0e9efb9e8948cede"}}},
 };
 
 TEST_F(AtDpi, At96EveryWindowIsAsBefore) {
@@ -634,10 +650,12 @@ TEST_F(AtDpi, At96EveryWindowIsAsBefore) {
     EXPECT_EQ(seen, before->second) << "the captures are in " << OutputFolder();
 }
 
-// A program that declares no awareness is drawn at 96 DPI and blown up pixel by pixel;
-// this one draws its text and picture at the scale. The 96-DPI run's captures, blown
-// up the same way, are what the first shows and the second does not.
-TEST_F(AtDpi, At144TextAndPictureAreNoEnlargedCopy) {
+// A program that declares no awareness is drawn at 96 DPI and blown up by the system
+// (smoothly, under Wine 10); this one draws its licence text at the scale. The 96-DPI
+// run's capture, blown up, is near what the first shows and far from what this one
+// does. (The main window's picture is the one stored for 96 DPI, each pixel repeated:
+// the outline test holds it to the outline pixel for pixel.)
+TEST_F(AtDpi, At144TheTextIsNoEnlargedCopy) {
     if (TestDpi() != 144) {
         GTEST_SKIP() << "compared at 144 DPI";
     }
@@ -645,42 +663,28 @@ TEST_F(AtDpi, At144TextAndPictureAreNoEnlargedCopy) {
         GTEST_SKIP() << "Wine " << WineVersion() << " scales no program";
     }
     const Image memo96 = LoadBmp(OutputFolder() + "dpi96-memo.bmp");
-    const Image main96 = LoadBmp(OutputFolder() + "dpi96-main.bmp");
-    // Text lines; the picture's lower part with the product's name
-    // and the cut corner, where no control lies.
+    // The first lines of the text, right of where the caret blinks.
     const RECT text{S(8), S(4), S(300), S(36)};
-    const RECT picture{S(4), S(280), S(416), S(352)};
-    const auto shownBy = [&](const std::string& exe, const std::string& name) {
-        auto program = std::make_unique<Program>(exe, std::vector<std::string>{}, package.Folder());
-        const HWND licence = program->WaitWindow(kLicenceCaption);
+    const auto distance = [&](const std::string& exe, const std::string& name) {
+        Program program(exe, {}, package.Folder());
+        const HWND licence = program.WaitWindow(kLicenceCaption);
         RECT memo{};
         GetWindowRect(Item(licence, ids::kLicenceText), &memo);
         memo.bottom = memo.top + S(40);
-        const Image memoShown =
+        const Image shown =
             Capture(memo, name + "-memo.bmp", WithoutCaret(licence, {memo.left, memo.top}));
-        Press(Item(licence, ids::kLicenceAgree));
-        WaitGone(licence);
-        const HWND main = program->WaitWindow(kMainCaption);
-        const Image mainShown = CaptureWindow(main, name + "-main.bmp");
-        PostMessageA(main, WM_CLOSE, 0, 0);
-        EXPECT_EQ(program->WaitExit(), 0u);
-        return std::pair{
-            memoShown.Part(text.left, text.top, text.right - text.left, text.bottom - text.top),
-            mainShown.Part(picture.left, picture.top, picture.right - picture.left,
-                           picture.bottom - picture.top)};
+        Press(Item(licence, ids::kLicenceDisagree));
+        EXPECT_EQ(program.WaitExit(), 0u);
+        return DistanceFromEnlarged(shown, memo96, text);
     };
-    const auto enlargedText = Enlarged(memo96, text);
-    const auto enlargedPicture = Enlarged(main96, picture);
-
+    // Measured: about 8 for the blown-up copy (Wine's filter is not quite bilinear),
+    // about 36 for text drawn at 144 DPI.
+    constexpr double kEnlarged = 20;
     const std::string unaware = package.Folder() + "Install-unaware.exe";
     ASSERT_TRUE(CopyFileA(WindowsPath(INSTALLER_UNAWARE_EXE).c_str(), unaware.c_str(), FALSE));
-    const auto [unawareText, unawarePicture] = shownBy(unaware, "dpi144-unaware");
-    EXPECT_EQ(unawareText, enlargedText) << "the positive control: a program without awareness";
-    EXPECT_EQ(unawarePicture, enlargedPicture) << "the positive control";
-
-    const auto [awareText, awarePicture] = shownBy(package.Folder() + "Install.exe", "dpi144");
-    EXPECT_NE(awareText, enlargedText);
-    EXPECT_NE(awarePicture, enlargedPicture);
+    EXPECT_LT(distance(unaware, "dpi144-unaware"), kEnlarged)
+        << "the positive control: a program without awareness";
+    EXPECT_GT(distance(package.Folder() + "Install.exe", "dpi144"), kEnlarged);
 }
 
 // Per monitor where the system has it, the system's DPI below: either way this

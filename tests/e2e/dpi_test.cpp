@@ -513,6 +513,21 @@ TEST_F(AtDpi, EveryWindowIsLaidOutForTheDpiThroughInstallAndUninstall) {
                            "an option's label");
     }
     ExpectMouseRight(main);
+    // The install button's check mark, drawn for this scale: its green covers about as
+    // much of the button as at 96 DPI (a glyph missing at this scale covers none).
+    RECT button{};
+    GetWindowRect(Item(main, ids::kInstallButton), &button);
+    const Image buttonShown =
+        Capture(button, "dpi" + std::to_string(TestDpi()) + "-install-button.bmp");
+    int green = 0;
+    for (int y = 0; y < buttonShown.height; ++y) {
+        for (int x = 0; x < buttonShown.width; ++x) {
+            const COLORREF c = buttonShown.At(x, y);
+            green += GetGValue(c) > GetRValue(c) + 40 && GetGValue(c) > GetBValue(c) + 40;
+        }
+    }
+    EXPECT_GT(green, S(18) * S(18) / 6) << "green pixels of the check mark";
+    EXPECT_LT(green, S(18) * S(18)) << "green pixels of the check mark";
 
     Press(Item(main, ids::kSearchButton));
     const HWND chooser = program->WaitWindow(kChooserCaption);

@@ -186,10 +186,9 @@ HFONT Form::Font(const FontLook& look) {
             return kept.font.get();
         }
     }
-    KeptFont kept{std::string(look.face), look, {}};
-    kept.font = MakeFont(look, dpi_);
+    KeptFont kept{std::string(look.face), look, MakeFont(look, dpi_)};
+    kept.look.face = {}; // the face is kept in `face`, which a view would not outlive
     fonts_.push_back(std::move(kept));
-    fonts_.back().look.face = fonts_.back().face;
     return fonts_.back().font.get();
 }
 
@@ -224,7 +223,9 @@ void Form::ApplyDpi(int dpi) {
     fonts_.clear();
     std::vector<FontSwap> swaps;
     for (const KeptFont& kept : old) {
-        swaps.push_back({kept.font.get(), Font(kept.look)});
+        FontLook look = kept.look;
+        look.face = kept.face;
+        swaps.push_back({kept.font.get(), Font(look)});
     }
     EnumChildWindows(hwnd_, &SwapFont, reinterpret_cast<LPARAM>(&swaps));
     // Controls that hold others (a scrolling area) place their own.

@@ -116,7 +116,7 @@ private:
 
     struct KeptFont {
         std::string face;
-        FontLook look; // its face is `face`
+        FontLook look; // without its face, which is `face`
         platform::win32::UniqueFont font;
     };
 

@@ -90,6 +90,17 @@ void Form::Create(const FormArgs& args) {
         SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(args.icon));
         SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(args.icon));
     }
+    // Opened on a monitor of another scale than the system's (per-monitor systems
+    // only): laid out for that monitor as after a move there, in the same place.
+    if (const int shown = WindowDpi(hwnd_); shown != dpi_ && shown > 0) {
+        RECT place{};
+        GetWindowRect(hwnd_, &place);
+        const RECT suggested{place.left, place.top,
+                             place.left + MulDiv(place.right - place.left, shown, dpi_),
+                             place.top + MulDiv(place.bottom - place.top, shown, dpi_)};
+        SendMessageA(hwnd_, WM_DPICHANGED, MAKEWPARAM(shown, shown),
+                     reinterpret_cast<LPARAM>(&suggested));
+    }
 }
 
 void Form::Show() {

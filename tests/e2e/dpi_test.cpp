@@ -539,6 +539,8 @@ TEST_F(AtDpi, EveryWindowIsLaidOutForTheDpiThroughInstallAndUninstall) {
     EXPECT_EQ(frame.left, S(300));
     EXPECT_EQ(frame.top, S(236));
     ExpectLayout(chooser, kChooserLayout);
+    // For a person to look at: the tree's entries and icons at this scale.
+    CaptureWindow(chooser, "dpi" + std::to_string(TestDpi()) + "-chooser.bmp");
     PressCloseButton(chooser);
     WaitGone(chooser);
 

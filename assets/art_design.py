@@ -510,6 +510,43 @@ def check_ico(path):
     assert found32
 
 
+# The DPIs the program is tested at besides 96.  The picture and outline are stored
+# for 96 DPI only: at another DPI the program shows window pixel (x, y) as stored pixel
+# (x * 96 // dpi, y * 96 // dpi) and scales each outline rectangle's edges e to
+# ceil(e * dpi / 96); controls are placed at their 96-DPI place and size each scaled
+# and rounded half up (MulDiv).
+SCALED_DPIS = [120, 144, 168, 192]
+
+
+def mul_div(v, dpi):
+    return (v * dpi + 48) // 96
+
+
+def check_scaled_outline(idx, mask, rects, boxes, dpi):
+    """The checks above for the outline and picture as the program scales them."""
+    edge = lambda e: (e * dpi + 95) // 96
+    w, h = mul_div(W, dpi), mul_div(H, dpi)
+    scaled = [(edge(l), edge(t), edge(r), edge(b)) for l, t, r, b in rects]
+    picture_mask = [[mask[y * 96 // dpi][x * 96 // dpi] for x in range(w)] for y in range(h)]
+    for y in range(h):
+        for x in range(w):
+            assert T.inside(scaled, x, y) == picture_mask[y][x], \
+                "at %d DPI the outline disagrees with the picture at %d,%d" % (dpi, x, y)
+    for p in INSIDE_POINTS:
+        assert T.inside(scaled, mul_div(p[0], dpi), mul_div(p[1], dpi)), (dpi, p)
+    for p in OUTSIDE_POINTS:
+        assert not T.inside(scaled, mul_div(p[0], dpi), mul_div(p[1], dpi)), (dpi, p)
+    # The border is three stored pixels wide: at this scale, three times dpi / 96.
+    dist = T.distance_inside(picture_mask)
+    clear = 6 * dpi // 96
+    for (x, y, bw, bh) in boxes:
+        sx, sy = mul_div(x, dpi), mul_div(y, dpi)
+        for yy in range(sy, sy + mul_div(bh, dpi)):
+            for xx in range(sx, sx + mul_div(bw, dpi)):
+                assert dist[yy][xx] > clear, \
+                    "at %d DPI the control at %d,%d is too near the edge" % (dpi, x, y)
+
+
 def write_preview(dirname, idx, mask, rects):
     os.makedirs(dirname, exist_ok=True)
     grey = (200, 200, 200)
@@ -643,6 +680,8 @@ def main():
         for yy in range(y, y + h):
             for xx in range(x, x + w):
                 assert dist[yy][xx] > 6, "control at %d,%d too near the edge" % (x, y)
+    for dpi in SCALED_DPIS:
+        check_scaled_outline(idx, mask, got, boxes, dpi)
     check_glyph(os.path.join(out_dir, "glyph_ok.bmp"), 18, 18)
     check_glyph(os.path.join(out_dir, "glyph_cancel.bmp"), 36, 18)
     for dpi in GLYPH_DPIS:

@@ -575,6 +575,21 @@ TEST_F(AtDpi, ADpiChangeLaysTheWindowsOutAgain) {
     {
         const DpiScope changed(other);
         ExpectLicenceLaidOut(licence);
+        // The text box got its font again at the new height: back at 96 DPI, it is
+        // drawn as the 96-DPI run drew it (a font that was not replaced, or was freed
+        // under the box, draws otherwise).
+        RECT memo{};
+        GetWindowRect(Item(licence, ids::kLicenceText), &memo);
+        memo.bottom = memo.top + S(40);
+        const Image shown = Capture(memo, "dpi" + std::to_string(dpi) + "-changed-memo.bmp",
+                                    WithoutCaret(licence, {memo.left, memo.top}));
+        const Image at96 = LoadBmp(OutputFolder() + "dpi96-memo.bmp");
+        if (other == 96) {
+            EXPECT_TRUE(shown == at96) << "the licence text after the change to 96 DPI";
+        } else {
+            ExpectScaledHeight(InkHeight(shown, Dark), InkHeight(at96, Dark),
+                               "the licence text after the change");
+        }
     }
     SendDpiChanged(*program, licence, dpi, maximised);
     ExpectLicenceLaidOut(licence);

@@ -418,10 +418,26 @@ def glyph_mask(polys, n):
     return [[cov[y][x] >= 0.5 for x in range(n)] for y in range(n)]
 
 
-def glyph_ok():
-    n = 18
+# The DPIs the glyphs are drawn for besides 96 (125 % to 200 %): the program takes the
+# one nearest to its window's DPI.  Each is drawn from the same shapes at its size,
+# never enlarged from a smaller one.
+GLYPH_DPIS = [120, 144, 168, 192]
+GLYPH_SIZE = 18
+
+
+def glyph_size(dpi):
+    """The glyph's side at `dpi`, rounded as the program rounds every length."""
+    return (GLYPH_SIZE * dpi + 48) // 96
+
+
+def scaled_shape(points, n):
+    f = n / float(GLYPH_SIZE)
+    return [(x * f, y * f) for x, y in points]
+
+
+def glyph_ok(n=GLYPH_SIZE):
     check = [(1.2, 9.4), (4.2, 6.6), (7.2, 9.6), (14.0, 2.2), (16.9, 5.0), (7.2, 15.6)]
-    mask = glyph_mask([check], n)
+    mask = glyph_mask([scaled_shape(check, n)], n)
     img = [[G["key"]] * n for _ in range(n)]
     for (x, y), c in shaded(mask, G["dgreen"], G["green"], G["lgreen"], G["pgreen"]).items():
         img[y][x] = c
@@ -429,11 +445,10 @@ def glyph_ok():
     return img
 
 
-def glyph_cancel():
-    n = 18
+def glyph_cancel(n=GLYPH_SIZE):
     a = [(2.2, 4.4), (4.4, 2.2), (15.8, 13.6), (13.6, 15.8)]
     b = [(13.6, 2.2), (15.8, 4.4), (4.4, 15.8), (2.2, 13.6)]
-    mask = glyph_mask([a, b], n)
+    mask = glyph_mask([scaled_shape(a, n), scaled_shape(b, n)], n)
     img = [[G["key"]] * (2 * n) for _ in range(n)]
     for (x, y), c in shaded(mask, G["dred"], G["red"], G["lred"], G["pred"]).items():
         img[y][x] = c
@@ -493,6 +508,43 @@ def check_ico(path):
         assert size == 40 + pal + stride * h + and_stride * h, "icon image %d size" % i
         found32 |= w == 32
     assert found32
+
+
+# The DPIs the program is tested at besides 96.  The picture and outline are stored
+# for 96 DPI only: at another DPI the program shows window pixel (x, y) as stored pixel
+# (x * 96 // dpi, y * 96 // dpi) and scales each outline rectangle's edges e to
+# ceil(e * dpi / 96); controls are placed at their 96-DPI place and size each scaled
+# and rounded half up (MulDiv).
+SCALED_DPIS = [120, 144, 168, 192]
+
+
+def mul_div(v, dpi):
+    return (v * dpi + 48) // 96
+
+
+def check_scaled_outline(idx, mask, rects, boxes, dpi):
+    """The checks above for the outline and picture as the program scales them."""
+    edge = lambda e: (e * dpi + 95) // 96
+    w, h = mul_div(W, dpi), mul_div(H, dpi)
+    scaled = [(edge(l), edge(t), edge(r), edge(b)) for l, t, r, b in rects]
+    picture_mask = [[mask[y * 96 // dpi][x * 96 // dpi] for x in range(w)] for y in range(h)]
+    for y in range(h):
+        for x in range(w):
+            assert T.inside(scaled, x, y) == picture_mask[y][x], \
+                "at %d DPI the outline disagrees with the picture at %d,%d" % (dpi, x, y)
+    for p in INSIDE_POINTS:
+        assert T.inside(scaled, mul_div(p[0], dpi), mul_div(p[1], dpi)), (dpi, p)
+    for p in OUTSIDE_POINTS:
+        assert not T.inside(scaled, mul_div(p[0], dpi), mul_div(p[1], dpi)), (dpi, p)
+    # The border is three stored pixels wide: at this scale, three times dpi / 96.
+    dist = T.distance_inside(picture_mask)
+    clear = 6 * dpi // 96
+    for (x, y, bw, bh) in boxes:
+        sx, sy = mul_div(x, dpi), mul_div(y, dpi)
+        for yy in range(sy, sy + mul_div(bh, dpi)):
+            for xx in range(sx, sx + mul_div(bw, dpi)):
+                assert dist[yy][xx] > clear, \
+                    "at %d DPI the control at %d,%d is too near the edge" % (dpi, x, y)
 
 
 def write_preview(dirname, idx, mask, rects):
@@ -598,6 +650,14 @@ def main():
         f.write(T.bmp4(ok, GPAL))
     with open(os.path.join(out_dir, "glyph_cancel.bmp"), "wb") as f:
         f.write(T.bmp4(cancel, GPAL))
+    for dpi in GLYPH_DPIS:
+        n = glyph_size(dpi)
+        percent = dpi * 100 // 96
+        # Run-length encoded: a third fewer bytes than plain rows at these sizes.
+        with open(os.path.join(out_dir, "glyph_ok_%d.bmp" % percent), "wb") as f:
+            f.write(T.bmp4_rle(glyph_ok(n), GPAL))
+        with open(os.path.join(out_dir, "glyph_cancel_%d.bmp" % percent), "wb") as f:
+            f.write(T.bmp4_rle(glyph_cancel(n), GPAL))
 
     # --- read everything back and check it
     back, _ = check_bmp(os.path.join(out_dir, "background.bmp"), W, H)
@@ -620,8 +680,15 @@ def main():
         for yy in range(y, y + h):
             for xx in range(x, x + w):
                 assert dist[yy][xx] > 6, "control at %d,%d too near the edge" % (x, y)
+    for dpi in SCALED_DPIS:
+        check_scaled_outline(idx, mask, got, boxes, dpi)
     check_glyph(os.path.join(out_dir, "glyph_ok.bmp"), 18, 18)
     check_glyph(os.path.join(out_dir, "glyph_cancel.bmp"), 36, 18)
+    for dpi in GLYPH_DPIS:
+        n = glyph_size(dpi)
+        percent = dpi * 100 // 96
+        check_glyph(os.path.join(out_dir, "glyph_ok_%d.bmp" % percent), n, n)
+        check_glyph(os.path.join(out_dir, "glyph_cancel_%d.bmp" % percent), 2 * n, n)
     check_ico(os.path.join(out_dir, "licence.ico"))
 
     write_preview(preview_dir, idx, mask, got)

@@ -8,3 +8,5 @@
 #define IDR_OUTLINE 101      // the main window's outline (length, then region data)
 #define IDB_GLYPH_OK 102     // the install button's glyph
 #define IDB_GLYPH_CANCEL 103 // the abort button's glyph: normal, then disabled
+// The glyphs again, drawn for 125, 150, 175 and 200 %: the glyph's id plus 10, 20, 30
+// and 40 (install.rc), as the glyph buttons look them up.

@@ -18,9 +18,7 @@ constexpr SIZE kScrollRange{353, 1363};
 
 } // namespace
 
-TLizenzForm::TLizenzForm(TInstallForm& installForm)
-    : installForm_(installForm), memoFont_(MakeFont({"Small Fonts", 9, true})),
-      buttonFont_(MakeFont({"MS Sans Serif", 11})) {
+TLizenzForm::TLizenzForm(TInstallForm& installForm) : installForm_(installForm) {
     // A tool window without title-bar buttons and without system menu.
     Create({.caption = texts::kLicenceFormCaption,
             .clientWidth = 398,
@@ -37,10 +35,14 @@ TLizenzForm::TLizenzForm(TInstallForm& installForm)
 }
 
 void TLizenzForm::OnCreate() {
+    // At the window's DPI, kept by the window.
+    const HFONT memoFont = Font({"Small Fonts", 9, true});
+    const HFONT buttonFont = Font({"MS Sans Serif", 11});
+    ScrollBox.Create({.parent = Handle()}, kScrollRange, kNavy);
+    // It fills the window, whatever its DPI.
     RECT client{};
     GetClientRect(Handle(), &client);
-    ScrollBox.Create({.parent = Handle(), .width = client.right, .height = client.bottom},
-                     kScrollRange, kNavy);
+    MoveWindow(ScrollBox.Handle(), 0, 0, client.right, client.bottom, TRUE);
     const HWND surface = ScrollBox.Handle();
     Memo.Create({.parent = surface,
                  .id = ids::kLicenceText,
@@ -48,7 +50,7 @@ void TLizenzForm::OnCreate() {
                  .top = 3,
                  .width = 373,
                  .height = 1318,
-                 .font = memoFont_.get()});
+                 .font = memoFont});
     BitBtn1.Create({.parent = surface,
                     .id = ids::kLicenceAgree,
                     .left = 44,
@@ -56,7 +58,7 @@ void TLizenzForm::OnCreate() {
                     .width = 153,
                     .height = 23,
                     .text = texts::kAgreeButton,
-                    .font = buttonFont_.get()},
+                    .font = buttonFont},
                    IDB_GLYPH_OK, 1);
     BitBtn2.Create({.parent = surface,
                     .id = ids::kLicenceDisagree,
@@ -65,7 +67,7 @@ void TLizenzForm::OnCreate() {
                     .width = 105,
                     .height = 23,
                     .text = texts::kDisagreeButton,
-                    .font = buttonFont_.get()},
+                    .font = buttonFont},
                    IDB_GLYPH_CANCEL, 2);
     StaticText1.Create({.parent = surface,
                         .id = ids::kLicenceMarker,

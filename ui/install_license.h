@@ -42,8 +42,6 @@ private:
     void BitBtn2Click();
 
     TInstallForm& installForm_;
-    platform::win32::UniqueFont memoFont_;
-    platform::win32::UniqueFont buttonFont_;
     // Set by either button and never reset: until then no close request is granted.
     bool MayClose = false;
 };

@@ -25,12 +25,7 @@ constexpr LabelLook kHeadlineLook{.text = kWhite, .transparent = false, .backgro
 
 } // namespace
 
-TInstallForm::TInstallForm(engine::State& state)
-    : state_(state), formFont_(MakeFont({"Arial", 21, true, true})),
-      productFont_(MakeFont({"Arial", 16, true, true})),
-      copyrightFont_(MakeFont({"Arial", 15, true, true})),
-      labelFont_(MakeFont({"MS Sans Serif", 11, true})), searchFont_(MakeFont({"Arial", 11})),
-      pathFont_(MakeFont({"Times New Roman", 11})), buttonFont_(MakeFont({"MS Sans Serif", 11})) {
+TInstallForm::TInstallForm(engine::State& state) : state_(state) {
     Create({.caption = texts::kMainFormCaption,
             .clientWidth = 423,
             .clientHeight = 356,
@@ -46,6 +41,14 @@ void TInstallForm::OnCreate() {
 
 void TInstallForm::CreateControls() {
     const HWND form = Handle();
+    // At the window's DPI, kept by the window.
+    const HFONT formFont = Font({"Arial", 21, true, true});
+    const HFONT productFont = Font({"Arial", 16, true, true});
+    const HFONT copyrightFont = Font({"Arial", 15, true, true});
+    const HFONT labelFont = Font({"MS Sans Serif", 11, true});
+    const HFONT searchFont = Font({"Arial", 11});
+    const HFONT pathFont = Font({"Times New Roman", 11});
+    const HFONT buttonFont = Font({"MS Sans Serif", 11});
     // The controls that take the keyboard come first, in keyboard order.
     CheckBox1.Create({.parent = form,
                       .id = ids::kStartMenuBox,
@@ -53,7 +56,7 @@ void TInstallForm::CreateControls() {
                       .top = 138,
                       .width = 13,
                       .height = 13,
-                      .font = formFont_.get()},
+                      .font = formFont},
                      kNavy, true);
     CheckBox1.SetEnabled(false);
     CheckBox2.Create({.parent = form,
@@ -62,7 +65,7 @@ void TInstallForm::CreateControls() {
                       .top = 156,
                       .width = 13,
                       .height = 13,
-                      .font = formFont_.get()},
+                      .font = formFont},
                      kNavy, true);
     CheckBox3.Create({.parent = form,
                       .id = ids::kQuickLaunchBox,
@@ -70,7 +73,7 @@ void TInstallForm::CreateControls() {
                       .top = 174,
                       .width = 13,
                       .height = 13,
-                      .font = formFont_.get()},
+                      .font = formFont},
                      kNavy, false);
     Edit1.Create({.parent = form,
                   .id = ids::kPathEdit,
@@ -79,7 +82,7 @@ void TInstallForm::CreateControls() {
                   .width = 205,
                   .height = 22,
                   .text = texts::kStoredPath,
-                  .font = pathFont_.get()},
+                  .font = pathFont},
                  0, true);
     Button1.Create({.parent = form,
                     .id = ids::kSearchButton,
@@ -88,7 +91,7 @@ void TInstallForm::CreateControls() {
                     .width = 67,
                     .height = 15,
                     .text = texts::kSearchButton,
-                    .font = searchFont_.get()});
+                    .font = searchFont});
     BitBtn1.Create({.parent = form,
                     .id = ids::kInstallButton,
                     .left = 114,
@@ -96,7 +99,7 @@ void TInstallForm::CreateControls() {
                     .width = 113,
                     .height = 23,
                     .text = texts::kInstallButton,
-                    .font = buttonFont_.get()},
+                    .font = buttonFont},
                    IDB_GLYPH_OK, 1);
     BitBtn2.Create({.parent = form,
                     .id = ids::kAbortButton,
@@ -105,7 +108,7 @@ void TInstallForm::CreateControls() {
                     .width = 86,
                     .height = 23,
                     .text = texts::kAbortButton,
-                    .font = buttonFont_.get()},
+                    .font = buttonFont},
                    IDB_GLYPH_CANCEL, 2);
 
     Label8.Create({.parent = form,
@@ -115,7 +118,7 @@ void TInstallForm::CreateControls() {
                    .width = 270,
                    .height = 18,
                    .text = texts::kStoredProductLine,
-                   .font = productFont_.get()},
+                   .font = productFont},
                   kHeadlineLook);
     Label1.Create({.parent = form,
                    .id = ids::kCopyrightLine,
@@ -123,7 +126,7 @@ void TInstallForm::CreateControls() {
                    .top = 62,
                    .width = 140,
                    .height = 17,
-                   .font = copyrightFont_.get()},
+                   .font = copyrightFont},
                   kHeadlineLook);
     Label4.Create({.parent = form,
                    .id = ids::kStartMenuLabel,
@@ -132,7 +135,7 @@ void TInstallForm::CreateControls() {
                    .width = 129,
                    .height = 13,
                    .text = texts::kStartMenuOption,
-                   .font = labelFont_.get()},
+                   .font = labelFont},
                   kOptionLook);
     Label5.Create({.parent = form,
                    .id = ids::kDesktopLabel,
@@ -141,7 +144,7 @@ void TInstallForm::CreateControls() {
                    .width = 115,
                    .height = 13,
                    .text = texts::kDesktopOption,
-                   .font = labelFont_.get()},
+                   .font = labelFont},
                   kOptionLook);
     Label2.Create({.parent = form,
                    .id = ids::kQuickLaunchLabel,
@@ -150,7 +153,7 @@ void TInstallForm::CreateControls() {
                    .width = 139,
                    .height = 13,
                    .text = texts::kQuickLaunchOption,
-                   .font = labelFont_.get()},
+                   .font = labelFont},
                   kOptionLook);
     Label7.Create({.parent = form,
                    .id = ids::kPathLabel,
@@ -159,7 +162,7 @@ void TInstallForm::CreateControls() {
                    .width = 96,
                    .height = 13,
                    .text = texts::kPathCaption,
-                   .font = labelFont_.get()},
+                   .font = labelFont},
                   kOptionLook);
     Image1.Create(
         {.parent = form, .id = ids::kImage, .left = 40, .top = 32, .width = 32, .height = 32});

@@ -64,13 +64,6 @@ private:
 
     engine::State& state_;
     TFolderForm* folderForm_ = nullptr;
-    platform::win32::UniqueFont formFont_;
-    platform::win32::UniqueFont productFont_;
-    platform::win32::UniqueFont copyrightFont_;
-    platform::win32::UniqueFont labelFont_;
-    platform::win32::UniqueFont searchFont_;
-    platform::win32::UniqueFont pathFont_;
-    platform::win32::UniqueFont buttonFont_;
 };
 
 } // namespace installer::ui

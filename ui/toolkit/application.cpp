@@ -54,7 +54,7 @@ Application::Application(platform::win32::SystemLibraries& libraries)
     }
     window_.Create(instance_);
     current = this;
-    font_ = MakeFont({.face = "MS Sans Serif", .pixels = 11});
+    font_ = MakeFont(kDefaultFontLook);
 }
 
 void Application::SetTitle(std::string_view title) {

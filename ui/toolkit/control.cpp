@@ -4,6 +4,7 @@
 #include "common/texts.h"
 #include "ui/toolkit/accessible.h"
 #include "ui/toolkit/application.h"
+#include "ui/toolkit/dpi.h"
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/guard.h"
 
@@ -55,21 +56,49 @@ Control::~Control() {
     }
 }
 
+namespace {
+
+// The form a window lies on, at any depth (inside a scrolling area too), or null.
+Form* FormOf(HWND window) {
+    return window != nullptr ? Form::FromHandle(GetAncestor(window, GA_ROOT)) : nullptr;
+}
+
+} // namespace
+
+int Control::Dpi() const {
+    const Form* form = FormOf(hwnd_);
+    return form != nullptr ? form->Dpi() : kDesignDpi;
+}
+
+void Control::Rescale(int dpi) {
+    MoveWindow(hwnd_, Scaled(design_.left, dpi), Scaled(design_.top, dpi),
+               Scaled(design_.right, dpi), Scaled(design_.bottom, dpi), TRUE);
+}
+
 void Control::CreateWindowed(const char* className, DWORD style, DWORD exStyle,
                              const ControlArgs& args) {
     std::string text(args.text);
+    design_ = RECT{args.left, args.top, args.width, args.height};
+    Form* form = FormOf(args.parent);
+    const int dpi = form != nullptr ? form->Dpi() : kDesignDpi;
     // Controls may overlap (labels lie on pictures): each paints only its own part.
-    hwnd_ = CreateWindowExA(exStyle, className, text.c_str(),
-                            style | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, args.left, args.top,
-                            args.width, args.height, args.parent,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)),
-                            Application::Current().Instance(), nullptr);
+    hwnd_ =
+        CreateWindowExA(exStyle, className, text.c_str(),
+                        style | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, Scaled(args.left, dpi),
+                        Scaled(args.top, dpi), Scaled(args.width, dpi), Scaled(args.height, dpi),
+                        args.parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)),
+                        Application::Current().Instance(), nullptr);
     if (hwnd_ == nullptr) {
         throw Error(texts::Format(texts::kWindowNotCreated, className));
     }
     SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetPropA(hwnd_, kWrapperProperty, reinterpret_cast<HANDLE>(1));
-    HFONT font = args.font != nullptr ? args.font : Application::Current().DefaultFont();
+    // The application's font, at the form's DPI.
+    HFONT font = args.font;
+    if (font == nullptr) {
+        font =
+            form != nullptr ? form->Font(kDefaultFontLook) : Application::Current().DefaultFont();
+    }
     SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 

@@ -14,7 +14,8 @@
 
 namespace installer::ui {
 
-// Where a control goes; controls take the keyboard order of their creation.
+// Where a control goes, for 96 DPI: the control is placed scaled for its form's DPI.
+// Controls take the keyboard order of their creation.
 struct ControlArgs {
     HWND parent = nullptr;
     int id = 0;
@@ -74,6 +75,12 @@ public:
     // WM_DRAWITEM of an owner-drawn control.
     virtual void OnDrawItem(const DRAWITEMSTRUCT& /*item*/) {}
 
+    // The form's DPI changed (its fonts are already swapped): the control takes its
+    // place and size for `dpi`.
+    virtual void Rescale(int dpi);
+    // The DPI of the form the control lies on; 96 on a window that is no form.
+    int Dpi() const;
+
 protected:
     void CreateWindowed(const char* className, DWORD style, DWORD exStyle, const ControlArgs& args);
     // A window class of the toolkit's own controls, registered on first use (a
@@ -103,6 +110,7 @@ private:
     bool AnswerAccessible(WPARAM wParam, LPARAM lParam, LRESULT& result) const;
 
     HWND hwnd_ = nullptr;
+    RECT design_{}; // place and size at 96 DPI
     HCURSOR cursor_ = nullptr;
     std::string accessibleName_;
     WNDPROC previousProc_ = nullptr; // while subclassed

@@ -1,6 +1,7 @@
 #include "ui/toolkit/folder_tree.h"
 
 #include "ui/toolkit/application.h"
+#include "ui/toolkit/dpi.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -95,8 +96,13 @@ void FolderTree::Create(const ControlArgs& args) {
     folderIcon_ = shell_->Icon("folder", true);
     openFolderIcon_ = shell_->Icon("folder", true, SHGFI_OPENICON);
     computerIcon_ = shell_->ComputerIcon();
-    TreeView_SetIndent(Handle(), kIndent);
+    TreeView_SetIndent(Handle(), Scaled(kIndent, Dpi()));
     Reload();
+}
+
+void FolderTree::Rescale(int dpi) {
+    Control::Rescale(dpi);
+    TreeView_SetIndent(Handle(), Scaled(kIndent, dpi));
 }
 
 int FolderTree::IconOf(const Entry& entry, bool open) {

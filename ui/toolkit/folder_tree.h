@@ -35,6 +35,7 @@ public:
     void Reload();
 
     LRESULT OnNotify(NMHDR& header) override;
+    void Rescale(int dpi) override;
     LONG AccessibleRole(LONG) const override { return ROLE_SYSTEM_OUTLINE; }
 
 private:

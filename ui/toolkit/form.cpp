@@ -63,12 +63,13 @@ Form* Form::FromHandle(HWND hwnd) {
 
 void Form::Create(const FormArgs& args) {
     RegisterFormClass(&Form::WindowProc);
-    RECT frame{0, 0, args.clientWidth, args.clientHeight};
+    dpi_ = SystemDpi();
+    RECT frame{0, 0, Scaled(args.clientWidth, dpi_), Scaled(args.clientHeight, dpi_)};
     AdjustWindowRectEx(&frame, args.style, FALSE, args.exStyle);
     int width = frame.right - frame.left;
     int height = frame.bottom - frame.top;
-    int left = args.left;
-    int top = args.top;
+    int left = args.left != CW_USEDEFAULT ? Scaled(args.left, dpi_) : CW_USEDEFAULT;
+    int top = args.top != CW_USEDEFAULT ? Scaled(args.top, dpi_) : CW_USEDEFAULT;
     if (args.centred) {
         left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
         top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
@@ -88,6 +89,17 @@ void Form::Create(const FormArgs& args) {
     if (args.icon != nullptr) {
         SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(args.icon));
         SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(args.icon));
+    }
+    // Opened on a monitor of another scale than the system's (per-monitor systems
+    // only): laid out for that monitor as after a move there, in the same place.
+    if (const int shown = WindowDpi(hwnd_); shown != dpi_ && shown > 0) {
+        RECT place{};
+        GetWindowRect(hwnd_, &place);
+        const RECT suggested{place.left, place.top,
+                             place.left + MulDiv(place.right - place.left, shown, dpi_),
+                             place.top + MulDiv(place.bottom - place.top, shown, dpi_)};
+        SendMessageA(hwnd_, WM_DPICHANGED, MAKEWPARAM(shown, shown),
+                     reinterpret_cast<LPARAM>(&suggested));
     }
 }
 
@@ -176,6 +188,65 @@ void Form::SetBusy(bool busy) {
 void Form::SetDefaultButton(int id) {
     defaultId_ = id;
     SendMessageA(FindControl(id), BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+}
+
+HFONT Form::Font(const FontLook& look) {
+    for (const KeptFont& kept : fonts_) {
+        if (kept.face == look.face && kept.look.pixels == look.pixels &&
+            kept.look.bold == look.bold && kept.look.italic == look.italic) {
+            return kept.font.get();
+        }
+    }
+    KeptFont kept{std::string(look.face), look, MakeFont(look, dpi_)};
+    kept.look.face = {}; // the face is kept in `face`, which a view would not outlive
+    fonts_.push_back(std::move(kept));
+    return fonts_.back().font.get();
+}
+
+namespace {
+
+struct FontSwap {
+    HFONT from;
+    HFONT to;
+};
+
+BOOL CALLBACK SwapFont(HWND hwnd, LPARAM data) {
+    const auto& swaps = *reinterpret_cast<const std::vector<FontSwap>*>(data);
+    const auto font = reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
+    for (const FontSwap& swap : swaps) {
+        if (font == swap.from) {
+            SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(swap.to), FALSE);
+            break;
+        }
+    }
+    return TRUE;
+}
+
+} // namespace
+
+void Form::ApplyDpi(int dpi) {
+    if (dpi == dpi_ || dpi <= 0) {
+        return;
+    }
+    dpi_ = dpi;
+    // The old fonts stay alive until no control draws with them any more.
+    std::vector<KeptFont> old = std::move(fonts_);
+    fonts_.clear();
+    std::vector<FontSwap> swaps;
+    for (const KeptFont& kept : old) {
+        FontLook look = kept.look;
+        look.face = kept.face;
+        swaps.push_back({kept.font.get(), Font(look)});
+    }
+    EnumChildWindows(hwnd_, &SwapFont, reinterpret_cast<LPARAM>(&swaps));
+    // Controls that hold others (a scrolling area) place their own.
+    for (HWND child = GetWindow(hwnd_, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if (Control* control = Control::FromHandle(child)) {
+            control->Rescale(dpi);
+        }
+    }
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 bool Form::OnMessage(UINT, WPARAM, LPARAM, LRESULT&) {
@@ -326,6 +397,16 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         Close();
         return 0;
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another scale (or the user changed the scale): laid
+        // out for the new DPI, in the place and size the system suggests for it.
+        ApplyDpi(HIWORD(wParam));
+        const auto& suggested = *reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top,
+                     suggested.right - suggested.left, suggested.bottom - suggested.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_SETTINGCHANGE:
         // The user switched keyboard cues always on or back off.
         if (wParam == SPI_SETKEYBOARDCUES) {

@@ -6,16 +6,20 @@
 // are disabled and a nested message loop runs until the form ends its modal state.
 
 #include "platform/win32/unique_handle.h"
+#include "ui/toolkit/font.h"
 #include "ui/toolkit/tooltip.h"
 
 #include <windows.h>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace installer::ui {
 
 class Control;
 
+// Sizes and the screen position are given for 96 DPI; the form scales them.
 struct FormArgs {
     std::string_view caption;
     int clientWidth = 0;
@@ -74,6 +78,12 @@ public:
     HBRUSH Backdrop() const { return backdrop_; }
     void SetBackdrop(HBRUSH brush) { backdrop_ = brush; }
 
+    // The DPI the form is laid out for.
+    int Dpi() const { return dpi_; }
+    // `look` at the form's DPI, kept by the form (borrowed by its controls). When the
+    // DPI changes, every control of the form gets its font again at the new height.
+    HFONT Font(const FontLook& look);
+
 protected:
     Form() = default;
     // Creates the window; call from the derived constructor so that OnCreate reaches
@@ -99,10 +109,20 @@ private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void PressButton(int id);
+    // Lays the form out again for `dpi`: its fonts, then every control.
+    void ApplyDpi(int dpi);
     // The control `id` anywhere below the form, also inside a scrolling area.
     HWND FindControl(int id) const;
 
+    struct KeptFont {
+        std::string face;
+        FontLook look; // without its face, which is `face`
+        platform::win32::UniqueFont font;
+    };
+
     HWND hwnd_ = nullptr;
+    int dpi_ = kDesignDpi;
+    std::vector<KeptFont> fonts_;
     HWND lastFocus_ = nullptr;
     bool maximised_ = false;
     bool busy_ = false;

@@ -1,10 +1,12 @@
 #include "ui/toolkit/glyph_button.h"
-
 #include "ui/toolkit/application.h"
+#include "ui/toolkit/dpi.h"
 #include "ui/toolkit/gdi.h"
 #include "ui/toolkit/resources.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 
 namespace installer::ui {
@@ -12,6 +14,22 @@ namespace installer::ui {
 namespace {
 
 constexpr int kGlyphSpacing = 4;
+
+// The DPIs the glyphs are drawn for (100 % to 200 % in steps of 25 %), each a bitmap
+// of its own: the glyph's id plus kGlyphScaleStep for each step up.
+constexpr int kGlyphDpis[] = {96, 120, 144, 168, 192};
+constexpr int kGlyphScaleStep = 10;
+
+// The glyph drawn for the DPI nearest to `dpi`: its pixels are never enlarged.
+int GlyphIdFor(int glyphId, int dpi) {
+    int best = 0;
+    for (int i = 1; i < static_cast<int>(std::size(kGlyphDpis)); ++i) {
+        if (std::abs(kGlyphDpis[i] - dpi) < std::abs(kGlyphDpis[best] - dpi)) {
+            best = i;
+        }
+    }
+    return glyphId + best * kGlyphScaleStep;
+}
 
 // Copies the `width` x `height` area at (`fromX`, 0) of `source` to (`x`, `y`) of
 // `target`, leaving out the pixels of the colour `transparent`. Drawn with gdi32's
@@ -40,11 +58,17 @@ void DrawTransparent(HDC target, int x, int y, int width, int height, HDC source
 } // namespace
 
 void GlyphButton::Create(const ControlArgs& args, int glyphId, int glyphCount) {
-    glyph_ = LoadBitmapResource(glyphId);
+    glyphId_ = glyphId;
     glyphCount_ = std::max(1, glyphCount);
     // BS_NOTIFY: a scrolling area it lies on learns when it gets the focus.
     CreateWindowed("BUTTON", WS_TABSTOP | BS_OWNERDRAW | BS_NOTIFY, 0, args);
+    glyph_ = LoadBitmapResource(GlyphIdFor(glyphId_, Dpi()));
     Subclass();
+}
+
+void GlyphButton::Rescale(int dpi) {
+    Control::Rescale(dpi);
+    glyph_ = LoadBitmapResource(GlyphIdFor(glyphId_, dpi));
 }
 
 bool GlyphButton::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -83,10 +107,14 @@ void GlyphButton::OnDrawItem(const DRAWITEMSTRUCT& item) {
     // ODS_NOFOCUSRECT is never set under Wine); the black frame of the button Enter
     // presses always.
     const bool focusFrame = focused && Application::Current().ShowsKeyboardCues();
+    const int dpi = Dpi();
+    const int pixel = Scaled(1, dpi); // the frame's width and a pressed button's shift
 
     if (default_ || focused) {
-        FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        InflateRect(&frame, -1, -1);
+        for (int i = 0; i < pixel; ++i) {
+            FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            InflateRect(&frame, -1, -1);
+        }
     }
     DrawFrameControl(dc, &frame, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
 
@@ -102,8 +130,8 @@ void GlyphButton::OnDrawItem(const DRAWITEMSTRUCT& item) {
     }
     const int glyphWidth = glyph_ ? bitmap.bmWidth / glyphCount_ : 0;
     const int glyphHeight = glyph_ ? bitmap.bmHeight : 0;
-    const int gap = glyph_ && !text.empty() ? kGlyphSpacing : 0;
-    const int shift = pushed ? 1 : 0;
+    const int gap = glyph_ && !text.empty() ? Scaled(kGlyphSpacing, dpi) : 0;
+    const int shift = pushed ? pixel : 0;
     int left =
         (item.rcItem.left + item.rcItem.right - glyphWidth - gap - textSize.right) / 2 + shift;
     const int middle = (item.rcItem.top + item.rcItem.bottom) / 2 + shift;
@@ -124,10 +152,10 @@ void GlyphButton::OnDrawItem(const DRAWITEMSTRUCT& item) {
     UINT format = DT_SINGLELINE | ((item.itemState & ODS_NOACCEL) != 0 ? DT_HIDEPREFIX : 0);
     if (disabled) {
         // Engraved, as the system draws the text of a disabled button.
-        OffsetRect(&textRect, 1, 1);
+        OffsetRect(&textRect, pixel, pixel);
         SetTextColor(dc, GetSysColor(COLOR_3DHILIGHT));
         DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textRect, format);
-        OffsetRect(&textRect, -1, -1);
+        OffsetRect(&textRect, -pixel, -pixel);
         SetTextColor(dc, GetSysColor(COLOR_3DSHADOW));
     } else {
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
@@ -136,7 +164,7 @@ void GlyphButton::OnDrawItem(const DRAWITEMSTRUCT& item) {
 
     if (focusFrame) {
         RECT focus = frame;
-        InflateRect(&focus, -3, -3);
+        InflateRect(&focus, -Scaled(3, dpi), -Scaled(3, dpi));
         DrawFocusRect(dc, &focus);
     }
 }

@@ -15,8 +15,11 @@ namespace installer::ui {
 
 class GlyphButton : public Control {
 public:
-    // `glyphId` names a bitmap resource of the program.
+    // `glyphId` names a bitmap resource of the program, drawn for 96 DPI; the same
+    // glyph drawn for 120, 144, 168 and 192 DPI is the resource `glyphId` + 10, + 20,
+    // + 30 and + 40. The one drawn nearest to the form's DPI is shown.
     void Create(const ControlArgs& args, int glyphId, int glyphCount);
+    void Rescale(int dpi) override;
     void OnCommand(int code) override;
     void OnDrawItem(const DRAWITEMSTRUCT& item) override;
     // Drawn by us, still a push button to a screen reader.
@@ -27,7 +30,8 @@ public:
 private:
     bool OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
-    platform::win32::UniqueBitmap glyph_;
+    platform::win32::UniqueBitmap glyph_; // at the form's DPI
+    int glyphId_ = 0;
     int glyphCount_ = 1;
     bool default_ = false;
 };

@@ -29,6 +29,11 @@ HBRUSH Label::OnColor(HDC dc) {
     return SolidBackground(dc, look_.background);
 }
 
+void Label::Rescale(int dpi) {
+    Control::Rescale(dpi);
+    OnTextChanged();
+}
+
 void Label::OnTextChanged() {
     const std::string text = Text();
     const WindowDc dc(Handle());

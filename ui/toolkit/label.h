@@ -21,6 +21,8 @@ public:
     void OnCommand(int code) override;
     HBRUSH OnColor(HDC dc) override;
     LONG AccessibleRole(LONG) const override { return ROLE_SYSTEM_STATICTEXT; }
+    // Placed from its left edge as always, and sized to its text in the new font.
+    void Rescale(int dpi) override;
 
     std::function<void()> onClicked;
 

@@ -1,6 +1,7 @@
 #include "ui/toolkit/scroll_box.h"
 
 #include "ui/toolkit/application.h"
+#include "ui/toolkit/dpi.h"
 #include "ui/toolkit/guard.h"
 
 #include <algorithm>
@@ -15,12 +16,28 @@ constexpr int kLine = 8; // pixels per arrow click
 } // namespace
 
 void ScrollBox::Create(const ControlArgs& args, SIZE range, COLORREF background) {
-    range_ = range;
+    designRange_ = range;
     background_.reset(CreateSolidBrush(background));
     RegisterControlClass(kScrollBoxClass, &ScrollBox::BoxProc);
     // Its children take part in the form's keyboard navigation.
     CreateWindowed(kScrollBoxClass, WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
                    args);
+    const int dpi = Dpi();
+    range_ = SIZE{Scaled(range.cx, dpi), Scaled(range.cy, dpi)};
+    UpdateBars();
+}
+
+void ScrollBox::Rescale(int dpi) {
+    // Back to the surface's origin first: the children are placed on it, not on the
+    // part in view.
+    ScrollTo(POINT{0, 0});
+    range_ = SIZE{Scaled(designRange_.cx, dpi), Scaled(designRange_.cy, dpi)};
+    for (HWND child = GetWindow(Handle(), GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if (Control* control = FromHandle(child)) {
+            control->Rescale(dpi);
+        }
+    }
     UpdateBars();
 }
 
@@ -103,10 +120,10 @@ void ScrollBox::Scroll(int bar, int code) {
     const int page = static_cast<int>(info.nPage);
     switch (code) {
     case SB_LINEUP:
-        position -= kLine;
+        position -= Scaled(kLine, Dpi());
         break;
     case SB_LINEDOWN:
-        position += kLine;
+        position += Scaled(kLine, Dpi());
         break;
     case SB_PAGEUP:
         position -= page;

@@ -14,6 +14,7 @@ namespace installer::ui {
 
 class ScrollBox : public Control {
 public:
+    // `range` is given for 96 DPI, like the children's places.
     void Create(const ControlArgs& args, SIZE range, COLORREF background);
     // Brings a point of the surface into view (its children's coordinates).
     void ScrollTo(POINT position);
@@ -21,6 +22,8 @@ public:
     // visible part stays where its start, or nothing but itself, is in view, and is
     // otherwise brought in at its start.
     void ScrollInView(HWND child);
+    // The range and the children for `dpi`; the box keeps the size its form gives it.
+    void Rescale(int dpi) override;
 
 private:
     static LRESULT CALLBACK BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -28,7 +31,8 @@ private:
     void UpdateBars();
     void Scroll(int bar, int code);
 
-    SIZE range_{};
+    SIZE designRange_{};
+    SIZE range_{}; // at the form's DPI
     POINT position_{};
     platform::win32::UniqueBrush background_;
 };

@@ -16,20 +16,33 @@
 namespace installer::ui {
 
 // The region of a stored outline, or null for a length of 0 or data that is not a
-// well-formed list of rectangles.
-platform::win32::UniqueRegion RegionFromOutline(std::span<const std::byte> stored);
+// well-formed list of rectangles. The outline is stored for 96 DPI; at another DPI
+// the region holds exactly the pixels whose picture pixel (see EnlargedPicture) lies
+// inside the stored outline.
+platform::win32::UniqueRegion RegionFromOutline(std::span<const std::byte> stored, int dpi = 96);
+
+// A picture of 16 or 256 colours at `dpi`, each pixel taken from the picture's pixel
+// at (x * 96 / dpi, y * 96 / dpi), rounded down; null when it cannot be made.
+platform::win32::UniqueBitmap EnlargedPicture(HBITMAP picture, int dpi);
 
 class ShapedPicture : public Control {
 public:
     // `bitmapId` names a bitmap resource, `outlineId` a raw data resource of the
     // program.
     void Create(HWND parent, int id, int bitmapId, int outlineId);
+    // The picture and the outline again for `dpi`.
+    void Rescale(int dpi) override;
 
 private:
     static LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void Paint();
+    // Picture, backdrop and outline at `dpi`.
+    void UseDpi(int dpi);
+    HBITMAP Shown() const { return scaled_ ? scaled_.get() : stored_.get(); }
 
-    platform::win32::UniqueBitmap bitmap_;
+    int outlineId_ = 0;
+    platform::win32::UniqueBitmap stored_; // as drawn, for 96 DPI
+    platform::win32::UniqueBitmap scaled_; // at the form's DPI, unless that is 96
     platform::win32::UniqueBrush backdrop_;
 };
 

@@ -1,0 +1,733 @@
+// The windows at the display's scale: Install.exe started with the system DPI set in
+// its prefix (tests/e2e/at-dpi sets it, INSTALLER_TEST_DPI says which), driven through
+// licence, main window, chooser, install and uninstall; every window and control
+// where the 96-DPI layout scaled puts it, its texts drawn at the scaled height, and a
+// change of DPI while it runs. At 96 DPI the windows are, pixel for pixel, what the
+// program drew before it knew of DPI; at 144 DPI its text is not the 96-DPI drawing
+// blown up, as it is for a program that declares no awareness.
+//
+// This program is DPI aware itself (kAware), so that it sees the screen's real pixels
+// and places, not those the system shows a program that is not.
+
+#include "tests/e2e/package.h"
+#include "tests/support/expected.h"
+#include "ui/control_ids.h"
+#include "ui/toolkit/gdi.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace installer::e2e {
+namespace {
+
+namespace ids = ui::ids;
+
+// The DPI the prefix was set to; a test that changes the program's DPI sets another
+// for a while (DpiScope).
+int& CurrentDpi() {
+    static int dpi = [] {
+        const char* set = std::getenv("INSTALLER_TEST_DPI");
+        return set != nullptr && std::atoi(set) > 0 ? std::atoi(set) : 96;
+    }();
+    return dpi;
+}
+
+int TestDpi() {
+    return CurrentDpi();
+}
+
+class DpiScope {
+public:
+    explicit DpiScope(int dpi) : before_(CurrentDpi()) { CurrentDpi() = dpi; }
+    ~DpiScope() { CurrentDpi() = before_; }
+    DpiScope(const DpiScope&) = delete;
+    DpiScope& operator=(const DpiScope&) = delete;
+
+private:
+    int before_;
+};
+
+int S(int length) {
+    return MulDiv(length, TestDpi(), 96);
+}
+
+std::string WineVersion() {
+    using Version = const char*(CDECL*)();
+    const auto version = reinterpret_cast<Version>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version")));
+    return version != nullptr ? version() : "";
+}
+
+// Wine from 9 on scales the windows of a program that declares no awareness; Wine 8
+// gives every program the system DPI and scales nothing.
+bool WineScalesUnawarePrograms() {
+    return std::atoi(WineVersion().c_str()) >= 9;
+}
+
+// A control's rectangle in its parent's client coordinates.
+RECT Place(HWND control) {
+    RECT place{};
+    GetWindowRect(control, &place);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
+// Where the 96-DPI layout scaled puts a control: each of left, top, width and height
+// scaled and rounded on its own.
+RECT Scaled(int left, int top, int width, int height) {
+    return RECT{S(left), S(top), S(left) + S(width), S(top) + S(height)};
+}
+
+std::string Show(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+           std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
+}
+
+struct Layout {
+    int id;
+    int left, top, width, height;
+    bool sizedToText; // a label: only its left edge and top are given
+};
+
+void ExpectLayout(HWND window, const std::vector<Layout>& layout) {
+    for (const Layout& control : layout) {
+        const RECT place = Place(Item(window, control.id));
+        const RECT wanted = Scaled(control.left, control.top, control.width, control.height);
+        SCOPED_TRACE("control " + std::to_string(control.id));
+        if (control.sizedToText) {
+            EXPECT_EQ(place.left, wanted.left);
+            EXPECT_EQ(place.top, wanted.top);
+        } else {
+            EXPECT_EQ(Show(place), Show(wanted));
+        }
+    }
+}
+
+// A picture of the screen: 24-bit rows, top row first.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bgr;
+
+    COLORREF At(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+        return RGB(bgr[i + 2], bgr[i + 1], bgr[i]);
+    }
+    Image Part(int left, int top, int w, int h) const {
+        Image part{w, h, {}};
+        for (int y = top; y < top + h; ++y) {
+            const auto* row = bgr.data() + (static_cast<std::size_t>(y) * width + left) * 3;
+            part.bgr.insert(part.bgr.end(), row, row + static_cast<std::size_t>(w) * 3);
+        }
+        return part;
+    }
+    bool operator==(const Image&) const = default;
+};
+
+// A .bmp file of SaveScreenArea (24 bits, bottom-up) as an Image.
+Image LoadBmp(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    BITMAPFILEHEADER fileHeader{};
+    BITMAPINFOHEADER header{};
+    in.read(reinterpret_cast<char*>(&fileHeader), sizeof(fileHeader));
+    in.read(reinterpret_cast<char*>(&header), sizeof(header));
+    if (!in || header.biBitCount != 24) {
+        throw DriverError("cannot read " + file + " (the 96-DPI run writes it)");
+    }
+    Image image{header.biWidth, std::abs(header.biHeight), {}};
+    const int stride = (image.width * 3 + 3) & ~3;
+    std::vector<char> rows(static_cast<std::size_t>(stride) * image.height);
+    in.read(rows.data(), static_cast<std::streamsize>(rows.size()));
+    for (int y = image.height - 1; y >= 0; --y) {
+        const char* row = rows.data() + static_cast<std::size_t>(y) * stride;
+        image.bgr.insert(image.bgr.end(), row, row + static_cast<std::size_t>(image.width) * 3);
+    }
+    return image;
+}
+
+void SaveBmp(const Image& image, const std::string& file) {
+    const int stride = (image.width * 3 + 3) & ~3;
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(header);
+    header.biWidth = image.width;
+    header.biHeight = image.height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biSizeImage = static_cast<DWORD>(stride * image.height);
+    BITMAPFILEHEADER fileHeader{};
+    fileHeader.bfType = 0x4D42; // "BM"
+    fileHeader.bfOffBits = sizeof(fileHeader) + sizeof(header);
+    fileHeader.bfSize = fileHeader.bfOffBits + header.biSizeImage;
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&fileHeader), sizeof(fileHeader));
+    out.write(reinterpret_cast<const char*>(&header), sizeof(header));
+    std::vector<char> row(static_cast<std::size_t>(stride));
+    for (int y = image.height - 1; y >= 0; --y) {
+        std::copy_n(image.bgr.begin() + static_cast<std::ptrdiff_t>(y) * image.width * 3,
+                    image.width * 3, row.begin());
+        out.write(row.data(), stride);
+    }
+    if (!out) {
+        throw DriverError("cannot write " + file);
+    }
+}
+
+// What the screen shows of `area` once it has stopped changing (a window is painted
+// piece by piece after it shows), with the pixels `hide` takes out; kept as `file`
+// in the output folder too.
+Image Capture(
+    RECT area, const std::string& file, const std::function<void(Image&)>& hide = [](Image&) {}) {
+    const std::string path = OutputFolder() + file;
+    const auto take = [&] {
+        SaveScreenArea(area, path);
+        Image image = LoadBmp(path);
+        hide(image);
+        return image;
+    };
+    Image last = take();
+    Image now;
+    WaitUntil(
+        [&] {
+            Pause(200ms);
+            now = take();
+            const bool settled = now == last;
+            last = now;
+            return settled;
+        },
+        "the screen to settle for " + file);
+    SaveBmp(now, path);
+    return now;
+}
+
+Image CaptureWindow(
+    HWND window, const std::string& file, const std::function<void(Image&)>& hide = [](Image&) {}) {
+    RECT area{};
+    GetWindowRect(window, &area);
+    return Capture(area, file, hide);
+}
+
+// Paints white over the text cursor of `window`'s thread, which blinks, in a
+// capture of the screen area starting at `origin`.
+std::function<void(Image&)> WithoutCaret(HWND window, POINT origin) {
+    return [window, origin](Image& image) {
+        GUITHREADINFO thread{};
+        thread.cbSize = sizeof(thread);
+        if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) ||
+            thread.hwndCaret == nullptr) {
+            return;
+        }
+        RECT caret = thread.rcCaret;
+        MapWindowPoints(thread.hwndCaret, nullptr, reinterpret_cast<POINT*>(&caret), 2);
+        for (int y = caret.top - 1; y <= caret.bottom; ++y) {
+            for (int x = caret.left - 1; x <= caret.right; ++x) {
+                const int ix = x - origin.x;
+                const int iy = y - origin.y;
+                if (ix >= 0 && iy >= 0 && ix < image.width && iy < image.height) {
+                    const std::size_t i = (static_cast<std::size_t>(iy) * image.width + ix) * 3;
+                    image.bgr[i] = image.bgr[i + 1] = image.bgr[i + 2] = 0xFF;
+                }
+            }
+        }
+    };
+}
+
+// The first block of rows, from the top, in which some pixel is `ink`: the height of
+// a line of text's glyphs.
+int InkHeight(const Image& image, const std::function<bool(COLORREF)>& ink) {
+    int first = -1;
+    for (int y = 0; y < image.height; ++y) {
+        bool inked = false;
+        for (int x = 0; x < image.width && !inked; ++x) {
+            inked = ink(image.At(x, y));
+        }
+        if (inked && first < 0) {
+            first = y;
+        } else if (!inked && first >= 0) {
+            return y - first;
+        }
+    }
+    return first < 0 ? 0 : image.height - first;
+}
+
+bool Dark(COLORREF c) {
+    return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 100;
+}
+bool Light(COLORREF c) {
+    return GetRValue(c) > 200 && GetGValue(c) > 200 && GetBValue(c) > 200;
+}
+
+// Text of one font at 96 DPI measured `at96` pixels high: at this DPI, the same
+// measure scaled, give or take what whole pixels and a face's own proportions allow.
+void ExpectScaledHeight(int measured, int at96, const char* what) {
+    const int wanted = S(at96);
+    const int slack = std::max(1, wanted / 8);
+    EXPECT_GT(at96, 0) << what;
+    EXPECT_LE(std::abs(measured - wanted), slack)
+        << what << ": " << measured << " px high, " << at96 << " px at 96 DPI";
+}
+
+// How far `shown` (the window-relative pixels [left, right) x [top, bottom) at this
+// DPI) is from `at96` blown up smoothly to this DPI, each pixel the bilinear mix of
+// the 96-DPI pixels around its coordinates times 96 / DPI: the mean difference of
+// their grey, from 0 to 255.
+double DistanceFromEnlarged(const Image& shown, const Image& at96, const RECT& area) {
+    const auto grey = [](COLORREF c) { return (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3.0; };
+    const auto at = [&](int x, int y) {
+        return grey(at96.At(std::clamp(x, 0, at96.width - 1), std::clamp(y, 0, at96.height - 1)));
+    };
+    double sum = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const double sx = x * 96.0 / TestDpi();
+            const double sy = y * 96.0 / TestDpi();
+            const int x0 = static_cast<int>(sx);
+            const int y0 = static_cast<int>(sy);
+            const double fx = sx - x0;
+            const double fy = sy - y0;
+            const double mixed = at(x0, y0) * (1 - fx) * (1 - fy) + at(x0 + 1, y0) * fx * (1 - fy) +
+                                 at(x0, y0 + 1) * (1 - fx) * fy + at(x0 + 1, y0 + 1) * fx * fy;
+            sum += std::abs(grey(shown.At(x, y)) - mixed);
+        }
+    }
+    return sum / ((area.right - area.left) * (area.bottom - area.top));
+}
+
+// Wanders through the program's memory for a message whose argument points to it.
+class RemoteRect {
+public:
+    RemoteRect(HANDLE process, const RECT& rect)
+        : process_(process), at_(VirtualAllocEx(process, nullptr, sizeof(RECT),
+                                                MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {
+        if (at_ == nullptr || !WriteProcessMemory(process, at_, &rect, sizeof(rect), nullptr)) {
+            throw DriverError("cannot put a rectangle into the program's memory");
+        }
+    }
+    ~RemoteRect() { VirtualFreeEx(process_, at_, 0, MEM_RELEASE); }
+    RemoteRect(const RemoteRect&) = delete;
+    RemoteRect& operator=(const RemoteRect&) = delete;
+    LPARAM Pointer() const { return reinterpret_cast<LPARAM>(at_); }
+
+private:
+    HANDLE process_;
+    void* at_;
+};
+
+// What the system sends a window moved to a monitor of `dpi`: the new DPI and the
+// place suggested for it.
+void SendDpiChanged(const Program& program, HWND window, int dpi, const RECT& suggested) {
+    const RemoteRect rect(program.Process(), suggested);
+    DWORD_PTR result = 0;
+    ASSERT_NE(SendMessageTimeoutA(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), rect.Pointer(),
+                                  SMTO_NORMAL, StretchedMs(10s), &result),
+              0);
+}
+
+const std::vector<Layout> kLicenceLayout = {
+    {ids::kLicenceText, 2, 3, 373, 1318, false},
+    {ids::kLicenceAgree, 44, 1331, 153, 23, false},
+    {ids::kLicenceDisagree, 228, 1331, 105, 23, false},
+    {ids::kLicenceMarker, 192, 1637, 4, 4, false},
+};
+
+const std::vector<Layout> kMainLayout = {
+    {ids::kProductLine, 64, 38, 270, 18, true},
+    {ids::kCopyrightLine, 98, 62, 140, 17, true},
+    {ids::kImage, 40, 32, 32, 32, false},
+    {ids::kStartMenuBox, 76, 138, 13, 13, false},
+    {ids::kStartMenuLabel, 96, 138, 129, 13, true},
+    {ids::kDesktopBox, 112, 156, 13, 13, false},
+    {ids::kDesktopLabel, 132, 156, 115, 13, true},
+    {ids::kQuickLaunchBox, 150, 174, 13, 13, false},
+    {ids::kQuickLaunchLabel, 170, 174, 139, 13, true},
+    {ids::kPathLabel, 114, 200, 96, 13, true},
+    {ids::kSearchButton, 252, 202, 67, 15, false},
+    {ids::kPathEdit, 114, 216, 205, 22, false},
+    {ids::kInstallButton, 114, 246, 113, 23, false},
+    {ids::kAbortButton, 234, 246, 86, 23, false},
+    {ids::kBackground, 0, 0, 423, 356, false},
+};
+
+const std::vector<Layout> kChooserLayout = {
+    {ids::kFolderTree, 2, 2, 261, 311, false},
+    {ids::kFolderInstall, 8, 316, 121, 19, false},
+    {ids::kFolderCreate, 138, 316, 121, 19, false},
+};
+
+// The licence window: its text box, the buttons below it and the surface they lie on.
+void ExpectLicenceLaidOut(HWND licence) {
+    ExpectLayout(licence, kLicenceLayout);
+    // The vertical range: scrolled to its end, the buttons sit that far above the end.
+    const HWND box = GetParent(Item(licence, ids::kLicenceText));
+    RECT client{};
+    GetClientRect(box, &client);
+    ASSERT_LT(client.bottom, S(1363)) << "the window shows the whole surface";
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(box, WM_VSCROLL, SB_BOTTOM, 0, SMTO_NORMAL, StretchedMs(5s), &result);
+    EXPECT_EQ(Place(Item(licence, ids::kLicenceAgree)).top, S(1331) - (S(1363) - client.bottom));
+    SendMessageTimeoutA(box, WM_VSCROLL, SB_TOP, 0, SMTO_NORMAL, StretchedMs(5s), &result);
+    EXPECT_EQ(Place(Item(licence, ids::kLicenceAgree)).top, S(1331));
+}
+
+void ExpectMainLaidOut(HWND main) {
+    RECT client{};
+    GetClientRect(main, &client);
+    EXPECT_EQ(Show(client), Show(Scaled(0, 0, 423, 356)));
+    ExpectLayout(main, kMainLayout);
+}
+
+// The outline at this DPI: the stored one's bound and points scaled, and the picture's
+// lit rim on the outline's first and last pixel of every row.
+void ExpectOutlineFitsThePicture(HWND main) {
+    const platform::win32::UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
+    ASSERT_NE(GetWindowRgn(main, region.get()), ERROR);
+    RECT bound{};
+    GetRgnBox(region.get(), &bound);
+    const auto edge = [](int at) { return (at * TestDpi() + 95) / 96; };
+    EXPECT_EQ(Show(bound), Show(RECT{edge(4), edge(2), edge(419), edge(352)}));
+    for (const POINT p : {POINT{200, 150}, POINT{10, 100}}) {
+        EXPECT_TRUE(PtInRegion(region.get(), S(p.x), S(p.y))) << p.x << "," << p.y;
+    }
+    for (const POINT p : {POINT{0, 0}, POINT{422, 354}, POINT{20, 300}, POINT{300, 10}}) {
+        EXPECT_FALSE(PtInRegion(region.get(), S(p.x), S(p.y))) << p.x << "," << p.y;
+    }
+    const Image shown = CaptureWindow(main, "dpi" + std::to_string(TestDpi()) + "-main.bmp");
+    // The rim's colours (art_design.py): cyan, teal3 and teal2.
+    const auto rim = [](COLORREF c) {
+        return c == RGB(0x5a, 0xd8, 0xe6) || c == RGB(0x22, 0xa2, 0xb2) ||
+               c == RGB(0x14, 0x72, 0x82);
+    };
+    int rows = 0;
+    int misses = 0;
+    for (int y = bound.top; y < bound.bottom; ++y) {
+        int first = -1;
+        int last = -1;
+        for (int x = bound.left; x < bound.right; ++x) {
+            if (PtInRegion(region.get(), x, y)) {
+                last = x;
+                if (first < 0) {
+                    first = x;
+                }
+            }
+        }
+        if (first < 0) {
+            continue;
+        }
+        ++rows;
+        misses += !rim(shown.At(first, y)) + !rim(shown.At(last, y));
+        if (first > 0) {
+            misses += rim(shown.At(first - 1, y)); // the rim ends where the outline does
+        }
+    }
+    EXPECT_GT(rows, S(300));
+    EXPECT_EQ(misses, 0) << "edge pixels of the outline that are not the picture's rim";
+}
+
+// The drag by the picture and the hit tests of the controls, at this scale.
+void ExpectMouseRight(HWND main) {
+    RECT before{};
+    GetWindowRect(main, &before);
+    Drag(OnScreen(main, POINT{S(10), S(100)}), OnScreen(main, POINT{S(10) + 40, S(100) + 30}));
+    WaitUntil(
+        [&] {
+            RECT now{};
+            GetWindowRect(main, &now);
+            return now.left == before.left + 40 && now.top == before.top + 30;
+        },
+        "the window to move with the drag on its picture", kTimeout,
+        std::source_location::current(),
+        [&] {
+            return UnderPoint(OnScreen(main, {S(10), S(100)}));
+        });
+    // A click on the last pixel of the desktop label toggles its box; one just past it
+    // lands on the picture.
+    const HWND box = Item(main, ids::kDesktopBox);
+    const RECT label = Place(Item(main, ids::kDesktopLabel));
+    const bool checked = IsChecked(box);
+    ClickAt(OnScreen(main, POINT{label.right - 1, label.bottom - 1}));
+    WaitUntil([&] { return IsChecked(box) != checked; }, "the desktop box to toggle");
+    ClickAt(OnScreen(main, POINT{label.left, label.top}));
+    WaitUntil([&] { return IsChecked(box) == checked; }, "the desktop box to toggle back");
+}
+
+class AtDpi : public ::testing::Test {
+protected:
+    // The sample package; its Install.exe the build's, or the shipped bytes where the
+    // run names them (ZANDORIK_INSTALLER).
+    AtDpi() {
+        package.TakeFilesOf(SAMPLE_PACKAGE_DIR);
+        CopyFileA(BuiltInstaller().c_str(), (package.Folder() + "Install.exe").c_str(), FALSE);
+        DeleteFileA(batch.c_str());
+    }
+    ~AtDpi() override { DeleteFileA(batch.c_str()); }
+
+    std::unique_ptr<testing::World> world = testing::MakeWorld(CurrentTestName());
+    Package package{*world, ""};
+    const std::string target = world->Scratch() + "Zandorik\\";
+    const std::string batch = world->WindowsFolder() + "\\Zandorik_Uninstall.bat";
+};
+
+TEST_F(AtDpi, TheProgramsSeeTheDpiSet) {
+    const ui::WindowDc screen(nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen.get(), LOGPIXELSY), TestDpi());
+}
+
+// The walk through licence, main window, chooser, install and uninstall, with the
+// windows' layout checked on the way.
+TEST_F(AtDpi, EveryWindowIsLaidOutForTheDpiThroughInstallAndUninstall) {
+    auto program = package.Start();
+    const HWND licence = program->WaitWindow(kLicenceCaption);
+    ExpectLicenceLaidOut(licence);
+    // The licence text's glyphs: the first line's dark pixels, without the caret.
+    RECT memo{};
+    GetWindowRect(Item(licence, ids::kLicenceText), &memo);
+    memo.bottom = memo.top + S(40);
+    const std::string memoFile = "dpi" + std::to_string(TestDpi()) + "-memo.bmp";
+    const int memoInk =
+        InkHeight(Capture(memo, memoFile, WithoutCaret(licence, {memo.left, memo.top})), Dark);
+    if (TestDpi() != 96) {
+        ExpectScaledHeight(memoInk, InkHeight(LoadBmp(OutputFolder() + "dpi96-memo.bmp"), Dark),
+                           "the licence text");
+    }
+    Press(Item(licence, ids::kLicenceAgree));
+    WaitGone(licence);
+
+    const HWND main = program->WaitWindow(kMainCaption);
+    ExpectMainLaidOut(main);
+    ExpectOutlineFitsThePicture(main);
+    RECT label{};
+    GetWindowRect(Item(main, ids::kDesktopLabel), &label);
+    const std::string labelFile = "dpi" + std::to_string(TestDpi()) + "-option.bmp";
+    const int labelInk = InkHeight(Capture(label, labelFile), Light);
+    if (TestDpi() != 96) {
+        ExpectScaledHeight(labelInk, InkHeight(LoadBmp(OutputFolder() + "dpi96-option.bmp"), Light),
+                           "an option's label");
+    }
+    ExpectMouseRight(main);
+    // The install button's check mark, drawn for this scale: its green covers about as
+    // much of the button as at 96 DPI (a glyph missing at this scale covers none).
+    RECT button{};
+    GetWindowRect(Item(main, ids::kInstallButton), &button);
+    const Image buttonShown =
+        Capture(button, "dpi" + std::to_string(TestDpi()) + "-install-button.bmp");
+    int green = 0;
+    for (int y = 0; y < buttonShown.height; ++y) {
+        for (int x = 0; x < buttonShown.width; ++x) {
+            const COLORREF c = buttonShown.At(x, y);
+            green += GetGValue(c) > GetRValue(c) + 40 && GetGValue(c) > GetBValue(c) + 40;
+        }
+    }
+    EXPECT_GT(green, S(18) * S(18) / 6) << "green pixels of the check mark";
+    EXPECT_LT(green, S(18) * S(18)) << "green pixels of the check mark";
+
+    Press(Item(main, ids::kSearchButton));
+    const HWND chooser = program->WaitWindow(kChooserCaption);
+    RECT client{};
+    GetClientRect(chooser, &client);
+    EXPECT_EQ(Show(client), Show(Scaled(0, 0, 266, 337)));
+    RECT frame{};
+    GetWindowRect(chooser, &frame);
+    EXPECT_EQ(frame.left, S(300));
+    EXPECT_EQ(frame.top, S(236));
+    ExpectLayout(chooser, kChooserLayout);
+    // For a person to look at: the tree's entries and icons at this scale.
+    CaptureWindow(chooser, "dpi" + std::to_string(TestDpi()) + "-chooser.bmp");
+    PressCloseButton(chooser);
+    WaitGone(chooser);
+
+    Type(Item(main, ids::kPathEdit), target.substr(0, target.size() - 1));
+    Press(Item(main, ids::kInstallButton));
+    AnswerBoxes(*program,
+                {"FileLink", "FileLink", "FileLink", testing::expected::kInstallFarewell});
+    EXPECT_EQ(program->WaitExit(), 0u);
+    EXPECT_TRUE(world->FileContent(target + "Zandorik.exe"));
+
+    // As the list of installed programs does it: the command the entry names.
+    Program cmd(world->WindowsFolder() + "\\system32\\cmd.exe", {"/c", batch}, "");
+    DWORD id = 0;
+    WaitUntil([&] { return (id = FindProcess("Install.exe", cmd.Id())) != 0; },
+              "the batch file to start Install.exe");
+    Program uninstaller(id);
+    AnswerBoxes(uninstaller, {testing::expected::kUninstallFarewell});
+    EXPECT_EQ(cmd.WaitExit(), 0u);
+    EXPECT_FALSE(world->FileContent(target + "Zandorik.exe"));
+}
+
+// Moved to a monitor of another scale: the windows take the place the system suggests
+// and lay themselves out for the new DPI, and back.
+TEST_F(AtDpi, ADpiChangeLaysTheWindowsOutAgain) {
+    const int dpi = TestDpi();
+    const int other = dpi == 96 ? 144 : 96;
+    auto program = package.Start();
+    const HWND licence = program->WaitWindow(kLicenceCaption);
+    RECT maximised{};
+    GetWindowRect(licence, &maximised);
+    SendDpiChanged(*program, licence, other, maximised);
+    {
+        const DpiScope changed(other);
+        ExpectLicenceLaidOut(licence);
+        // The text box got its font again at the new height: back at 96 DPI, it is
+        // drawn as the 96-DPI run drew it (a font that was not replaced, or was freed
+        // under the box, draws otherwise).
+        RECT memo{};
+        GetWindowRect(Item(licence, ids::kLicenceText), &memo);
+        memo.bottom = memo.top + S(40);
+        const Image shown = Capture(memo, "dpi" + std::to_string(dpi) + "-changed-memo.bmp",
+                                    WithoutCaret(licence, {memo.left, memo.top}));
+        const Image at96 = LoadBmp(OutputFolder() + "dpi96-memo.bmp");
+        if (other == 96) {
+            EXPECT_TRUE(shown == at96) << "the licence text after the change to 96 DPI";
+        } else {
+            ExpectScaledHeight(InkHeight(shown, Dark), InkHeight(at96, Dark),
+                               "the licence text after the change");
+        }
+    }
+    SendDpiChanged(*program, licence, dpi, maximised);
+    ExpectLicenceLaidOut(licence);
+    Press(Item(licence, ids::kLicenceAgree));
+    WaitGone(licence);
+
+    const HWND main = program->WaitWindow(kMainCaption);
+    RECT place{};
+    GetWindowRect(main, &place);
+    const RECT suggested{place.left, place.top, place.left + MulDiv(423, other, 96),
+                         place.top + MulDiv(356, other, 96)};
+    SendDpiChanged(*program, main, other, suggested);
+    GetWindowRect(main, &place);
+    EXPECT_EQ(Show(place), Show(suggested));
+    {
+        const DpiScope changed(other);
+        ExpectMainLaidOut(main);
+        ExpectOutlineFitsThePicture(main);
+    }
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program->WaitExit(), 0u);
+}
+
+// FNV-1a over a picture's size and pixels.
+std::string Fingerprint(const Image& image) {
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto add = [&](std::uint8_t byte) { hash = (hash ^ byte) * 1099511628211ull; };
+    for (int v : {image.width, image.height}) {
+        for (int i = 0; i < 4; ++i) {
+            add(static_cast<std::uint8_t>(v >> (8 * i)));
+        }
+    }
+    for (std::uint8_t byte : image.bgr) {
+        add(byte);
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// The fingerprints of the three windows as the program drew them before it scaled
+// anything, taken with this test's walk in this prefix (at-dpi) under each Wine.
+const std::map<std::string, std::map<std::string, std::string>> kBefore = {
+    {"8.0",
+     {{"licence", "31f04f3d41a012ee"},
+      {"main", "eacbba42a03ab8ea"},
+      {"chooser", "8bbc914b31f5e290"}}},
+    {"10.0",
+     {{"licence", "612e742d81ff33c4"},
+      {"main", "38ff9d5774f30631"},
+      {"chooser", "0e9efb9e8948cede"}}},
+};
+
+TEST_F(AtDpi, At96EveryWindowIsAsBefore) {
+    if (TestDpi() != 96) {
+        GTEST_SKIP() << "the windows as before are those at 96 DPI";
+    }
+    std::map<std::string, std::string> seen;
+    auto program = package.Start();
+    const HWND licence = program->WaitWindow(kLicenceCaption);
+    RECT window{};
+    GetWindowRect(licence, &window);
+    seen["licence"] = Fingerprint(CaptureWindow(licence, "dpi96-licence.bmp",
+                                                WithoutCaret(licence, {window.left, window.top})));
+    Press(Item(licence, ids::kLicenceAgree));
+    WaitGone(licence);
+    const HWND main = program->WaitWindow(kMainCaption);
+    seen["main"] = Fingerprint(CaptureWindow(main, "dpi96-main-before.bmp"));
+    Press(Item(main, ids::kSearchButton));
+    const HWND chooser = program->WaitWindow(kChooserCaption);
+    seen["chooser"] = Fingerprint(CaptureWindow(chooser, "dpi96-chooser.bmp"));
+    PressCloseButton(chooser);
+    WaitGone(chooser);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program->WaitExit(), 0u);
+
+    const std::string wine = WineVersion();
+    if (std::getenv("INSTALLER_DPI_RECORD") != nullptr) {
+        std::printf("fingerprints under Wine %s:", wine.c_str());
+        for (const auto& [name, print] : seen) {
+            std::printf(" %s %s", name.c_str(), print.c_str());
+        }
+        std::printf("\n");
+        return;
+    }
+    const auto before = kBefore.find(wine);
+    if (before == kBefore.end()) {
+        GTEST_SKIP() << "no fingerprints of the windows as before under Wine " << wine;
+    }
+    EXPECT_EQ(seen, before->second) << "the captures are in " << OutputFolder();
+}
+
+// A program that declares no awareness is drawn at 96 DPI and blown up by the system
+// (smoothly, under Wine 10); this one draws its licence text at the scale. The 96-DPI
+// run's capture, blown up, is near what the first shows and far from what this one
+// does. (The main window's picture is the one stored for 96 DPI, each pixel repeated:
+// the outline test holds it to the outline pixel for pixel.)
+TEST_F(AtDpi, At144TheTextIsNoEnlargedCopy) {
+    if (TestDpi() != 144) {
+        GTEST_SKIP() << "compared at 144 DPI";
+    }
+    if (!WineScalesUnawarePrograms()) {
+        GTEST_SKIP() << "Wine " << WineVersion() << " scales no program";
+    }
+    const Image memo96 = LoadBmp(OutputFolder() + "dpi96-memo.bmp");
+    // The first lines of the text, right of where the caret blinks.
+    const RECT text{S(8), S(4), S(300), S(36)};
+    const auto distance = [&](const std::string& exe, const std::string& name) {
+        Program program(exe, {}, package.Folder());
+        const HWND licence = program.WaitWindow(kLicenceCaption);
+        RECT memo{};
+        GetWindowRect(Item(licence, ids::kLicenceText), &memo);
+        memo.bottom = memo.top + S(40);
+        const Image shown =
+            Capture(memo, name + "-memo.bmp", WithoutCaret(licence, {memo.left, memo.top}));
+        Press(Item(licence, ids::kLicenceDisagree));
+        EXPECT_EQ(program.WaitExit(), 0u);
+        return DistanceFromEnlarged(shown, memo96, text);
+    };
+    // Measured: about 8 for the blown-up copy (Wine's filter is not quite bilinear),
+    // about 36 for text drawn at 144 DPI.
+    constexpr double kEnlarged = 20;
+    const std::string unaware = package.Folder() + "Install-unaware.exe";
+    ASSERT_TRUE(CopyFileA(WindowsPath(INSTALLER_UNAWARE_EXE).c_str(), unaware.c_str(), FALSE));
+    EXPECT_LT(distance(unaware, "dpi144-unaware"), kEnlarged)
+        << "the positive control: a program without awareness";
+    EXPECT_GT(distance(package.Folder() + "Install.exe", "dpi144"), kEnlarged);
+}
+
+// Per monitor where the system has it, the system's DPI below: either way this
+// program sees the screen's pixels. Set before the test world's main makes anything.
+const bool kAware = [] {
+    using SetContext = BOOL(WINAPI*)(HANDLE);
+    const auto setContext = reinterpret_cast<SetContext>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("user32.dll"), "SetProcessDpiAwarenessContext")));
+    const auto perMonitorV2 = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4));
+    return (setContext != nullptr && setContext(perMonitorV2)) || SetProcessDPIAware();
+}();
+
+} // namespace
+} // namespace installer::e2e

@@ -3,9 +3,8 @@
 // A line of text that sizes itself to its text from its left edge. Transparent
 // labels show the form's backdrop behind the text; opaque ones their own colour.
 
+#include "ui/toolkit/click_handler.h"
 #include "ui/toolkit/control.h"
-
-#include <functional>
 
 namespace installer::ui {
 
@@ -22,7 +21,7 @@ public:
     HBRUSH OnColor(HDC dc) override;
     LONG AccessibleRole(LONG) const override { return ROLE_SYSTEM_STATICTEXT; }
 
-    std::function<void()> onClicked;
+    ClickHandler onClicked;
 
 private:
     void OnTextChanged() override;

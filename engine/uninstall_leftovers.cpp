@@ -4,6 +4,7 @@
 #include "engine/tokens.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace installer::engine {
 
@@ -108,8 +109,15 @@ std::vector<std::string> SubfoldersNamed(const std::vector<FileEntry>& files,
             folders.push_back(entry.folder);
         }
     }
-    std::ranges::stable_sort(folders, std::greater{},
-                             [](const std::string& folder) { return Depth(Comparable(folder)); });
+    // The deepest first, in the manifest's order among the same depth. An insertion
+    // sort: there are at most as many folders as file keys, and the library's stable
+    // sort would cost the program kilobytes for them.
+    for (std::size_t i = 1; i < folders.size(); ++i) {
+        for (std::size_t j = i;
+             j > 0 && Depth(Comparable(folders[j])) > Depth(Comparable(folders[j - 1])); --j) {
+            std::swap(folders[j], folders[j - 1]);
+        }
+    }
     return folders;
 }
 

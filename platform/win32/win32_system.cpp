@@ -291,8 +291,11 @@ std::vector<std::string> Win32System::Drives() {
 
 namespace {
 
-// Every entry of `folder` but "." and "..", with its attributes.
-template <typename Take> void ForEachFolderEntry(std::string_view folder, Take take) {
+// The names of the entries of `folder` but "." and "..": all of them, or only its
+// folders. One function for both listings: a template per listing costs the program
+// a copy of the whole search for each.
+std::vector<std::string> FolderEntries(std::string_view folder, bool foldersOnly) {
+    std::vector<std::string> names;
     std::string pattern(folder);
     if (pattern.empty() || (pattern.back() != '\\' && pattern.back() != '/')) {
         pattern += '\\';
@@ -301,32 +304,26 @@ template <typename Take> void ForEachFolderEntry(std::string_view folder, Take t
     WIN32_FIND_DATAA entry;
     UniqueFind find(FindFirstFileA(pattern.c_str(), &entry));
     if (!find) {
-        return;
+        return names;
     }
     do {
         const std::string_view name = entry.cFileName;
-        if (name != "." && name != "..") {
-            take(name, (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+        if (name != "." && name != ".." &&
+            (!foldersOnly || (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) {
+            names.emplace_back(name);
         }
     } while (FindNextFileA(find.get(), &entry));
+    return names;
 }
 
 } // namespace
 
 std::vector<std::string> Win32System::Subfolders(std::string_view folder) {
-    std::vector<std::string> names;
-    ForEachFolderEntry(folder, [&](std::string_view name, bool isFolder) {
-        if (isFolder) {
-            names.emplace_back(name);
-        }
-    });
-    return names;
+    return FolderEntries(folder, true);
 }
 
 std::vector<std::string> Win32System::FolderContents(std::string_view folder) {
-    std::vector<std::string> names;
-    ForEachFolderEntry(folder, [&](std::string_view name, bool) { names.emplace_back(name); });
-    return names;
+    return FolderEntries(folder, false);
 }
 
 std::unique_ptr<ShellLink> Win32System::CreateShellLink() {

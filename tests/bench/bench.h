@@ -22,6 +22,9 @@ using Clock = std::chrono::steady_clock;
 inline constexpr char kLicenceCaption[] = "User licence";
 inline constexpr char kMainCaption[] = "TavikInstallation";
 inline constexpr char kLicenceText[] = "Lizenz\r\n";
+// The peer's caption (tests/bench/peer.nsi); its pages add their own title to it
+// ("Zandorik peer: License Agreement").
+inline constexpr char kPeerCaption[] = "Zandorik peer";
 
 inline double Milliseconds(Clock::duration elapsed) {
     return std::chrono::duration<double, std::milli>(elapsed).count();

@@ -44,7 +44,6 @@ namespace ids = installer::ui::ids;
 constexpr char kRoot[] = "C:\\zandorik-bench\\";
 constexpr int kBigFiles = 25; // and the manifest: 26 files
 constexpr DWORD kFileSize = 20u << 20;
-constexpr char kPeerCaption[] = "Zandorik peer"; // tests/bench/peer.nsi
 
 std::string Folder(const char* name) {
     return std::string(kRoot) + name + "\\";

@@ -2,8 +2,10 @@
 // against the unsealed one, in the same runs and over the same package of 26 files of
 // 20 MiB, from the page cache: start -> licence window painted, and the install from
 // the install button to the farewell. The runs alternate which program goes first.
+// With "peer=EXE" both starts are set against another installer system's installer
+// (tests/bench/peer.nsi) from its start to its licence page painted, in the same runs.
 //
-//   seal_bench INSTALL_EXE [RUNS]
+//   seal_bench INSTALL_EXE [RUNS] [peer=EXE]
 //
 // The seal is written here as the sealing script writes it, over the digests of the
 // package's files.
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -106,6 +109,28 @@ double StartToLicence(const std::string& package, const char* exe) {
     return elapsed;
 }
 
+// The peer's installer, from its start to its first page (the licence) painted and
+// waiting for input; it is ended then.
+double PeerToLicence(const std::string& peer) {
+    Sleep(200);
+    const auto started = Clock::now();
+    Program program(peer, {}, "");
+    const auto deadline = started + Stretched(std::chrono::seconds(30));
+    const auto shown = [&] {
+        const std::vector<HWND> windows = program.Windows();
+        return std::any_of(windows.begin(), windows.end(),
+                           [](HWND window) { return Caption(window).rfind(kPeerCaption, 0) == 0; });
+    };
+    while (!shown()) {
+        if (Clock::now() > deadline) {
+            throw DriverError("no window \"" + std::string(kPeerCaption) + "...\"");
+        }
+        Sleep(1);
+    }
+    WaitForInputIdle(program.Process(), 30000);
+    return Milliseconds(Clock::now() - started);
+}
+
 // The install button -> the farewell, which must be the first box.
 double InstallTime(const std::string& package, const char* exe) {
     RemoveTree(Folder("ziel"));
@@ -161,10 +186,14 @@ void Ratio(const char* what, const Series& sealed, const Series& unsealed, doubl
 
 int Run(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: seal_bench INSTALL_EXE [RUNS]\n");
+        std::fprintf(stderr, "usage: seal_bench INSTALL_EXE [RUNS] [peer=EXE]\n");
         return 2;
     }
     const int runs = argc > 2 ? std::max(3, std::atoi(argv[2])) : 7;
+    std::string peer;
+    if (argc > 3 && std::string_view(argv[3]).rfind("peer=", 0) == 0) {
+        peer = argv[3] + 5;
+    }
     const std::string package = LayOutPackage(argv[1]);
     std::printf("Measured: %s, unsealed and sealed, %d files of 20 MiB (medians of %d runs)\n\n",
                 argv[1], kFiles, runs);
@@ -174,13 +203,19 @@ int Run(int argc, char** argv) {
     StartToLicence(package, kSealed);
     InstallTime(package, kUnsealed);
     InstallTime(package, kSealed);
+    if (!peer.empty()) {
+        PeerToLicence(peer);
+    }
 
-    Series startUnsealed, startSealed, installUnsealed, installSealed, hashing;
+    Series startUnsealed, startSealed, startPeer, installUnsealed, installSealed, hashing;
     for (int i = 0; i < runs; ++i) {
         const bool sealedFirst = i % 2 == 1;
         for (const bool sealed : {sealedFirst, !sealedFirst}) {
             (sealed ? startSealed : startUnsealed)
                 .values.push_back(StartToLicence(package, sealed ? kSealed : kUnsealed));
+        }
+        if (!peer.empty()) {
+            startPeer.values.push_back(PeerToLicence(peer));
         }
         for (const bool sealed : {sealedFirst, !sealedFirst}) {
             (sealed ? installSealed : installUnsealed)
@@ -193,11 +228,18 @@ int Run(int argc, char** argv) {
     kTable.Head();
     kTable.Row("start -> licence, unsealed", startUnsealed);
     kTable.Row("start -> licence, sealed", startSealed);
+    if (!peer.empty()) {
+        kTable.Row("start -> the peer's licence page", startPeer);
+    }
     kTable.Row("install of 26 x 20 MiB, unsealed", installUnsealed);
     kTable.Row("install of 26 x 20 MiB, sealed", installSealed);
     kTable.Row("SHA-256 of the same files, nothing else (floor)", hashing);
     std::printf("\n");
     Ratio("start -> licence, sealed / unsealed", startSealed, startUnsealed, 0);
+    if (!peer.empty()) {
+        Ratio("start -> licence, unsealed / the peer's", startUnsealed, startPeer, 0.90);
+        Ratio("start -> licence, sealed / the peer's", startSealed, startPeer, 0.90);
+    }
     Ratio("install, sealed / unsealed", installSealed, installUnsealed, 1.3);
     std::printf("| %-44s | %9.1f ms | %-21s |\n", "sealed install - unsealed - hashing floor",
                 installSealed.Median() - installUnsealed.Median() - hashing.Median(),

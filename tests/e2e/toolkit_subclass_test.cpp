@@ -2,13 +2,16 @@
 // the control's handler sees them first, the window's own procedure gets the rest,
 // and the window keeps working after its wrapper is gone.
 
+#include "platform/win32/unique_handle.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/control.h"
 #include "ui/toolkit/form.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace installer::ui {
 namespace {
@@ -92,6 +95,92 @@ TEST_F(ToolkitSubclass, UnderALaterSubclassTheWindowStillGetsItsOwnProcedure) {
     EXPECT_EQ(SendMessageA(window_, kAnswered, 0, 0), 0);
     EXPECT_EQ(Limit(window_), 7);
     EXPECT_TRUE(DestroyWindow(window_));
+}
+
+// An edit box of ours with a sunken edge around it (drawn outside its client area)
+// and its twin left to the system, one above the other.
+class FramedEdit : public Control {
+public:
+    void Create(HWND parent) {
+        CreateWindowed("EDIT", 0, WS_EX_CLIENTEDGE, {.parent = parent, .width = 80, .height = 20});
+        Subclass();
+    }
+};
+
+class TwoEditsForm : public Form {
+public:
+    TwoEditsForm() { Create({.caption = "Frames", .clientWidth = 100, .clientHeight = 60}); }
+};
+
+// The context of a whole window, its frame included.
+class WholeWindowDc {
+public:
+    explicit WholeWindowDc(HWND window) : window_(window), dc_(GetWindowDC(window)) {}
+    ~WholeWindowDc() { ReleaseDC(window_, dc_); }
+    WholeWindowDc(const WholeWindowDc&) = delete;
+    WholeWindowDc& operator=(const WholeWindowDc&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HWND window_;
+    HDC dc_;
+};
+
+constexpr COLORREF kMarker = RGB(255, 0, 255); // a colour the system never draws
+
+// The frame's outer pixels (top row, left column) after the whole window was filled
+// with the marker and then had its frame and client painted again.
+std::vector<COLORREF> RepaintedFrame(HWND control) {
+    RECT place{};
+    GetWindowRect(control, &place);
+    const int width = place.right - place.left;
+    const int height = place.bottom - place.top;
+    const WholeWindowDc dc(control);
+    const RECT whole{0, 0, width, height};
+    const platform::win32::UniqueBrush marker(CreateSolidBrush(kMarker));
+    FillRect(dc.get(), &whole, marker.get());
+    RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_UPDATENOW);
+    std::vector<COLORREF> pixels;
+    for (int x = 0; x < width; ++x) {
+        pixels.push_back(GetPixel(dc.get(), x, 0));
+    }
+    for (int y = 0; y < height; ++y) {
+        pixels.push_back(GetPixel(dc.get(), 0, y));
+    }
+    return pixels;
+}
+
+// Controls without a frame skip the system's non-client painting; one with a frame
+// must still get it drawn, as the same control without our handler does.
+TEST(ToolkitFrame, AFramedControlOfOursGetsTheFrameTheSystemDraws) {
+    platform::win32::SystemLibraries libraries;
+    Application application{libraries};
+    TwoEditsForm form;
+    FramedEdit ours;
+    ours.Create(form.Handle());
+    const HWND theirs =
+        CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 30, 80, 20,
+                        form.Handle(), nullptr, application.Instance(), nullptr);
+    ASSERT_NE(theirs, nullptr);
+    SendMessageA(theirs, WM_SETFONT, reinterpret_cast<WPARAM>(application.DefaultFont()), FALSE);
+    form.Show();
+    UpdateWindow(form.Handle());
+
+    // The edge lies outside the client area, where the system's painting draws it.
+    RECT window{};
+    RECT client{};
+    GetWindowRect(ours.Handle(), &window);
+    GetClientRect(ours.Handle(), &client);
+    ASSERT_GT(window.right - window.left, client.right);
+
+    const std::vector<COLORREF> system = RepaintedFrame(theirs);
+    const std::vector<COLORREF> toolkit = RepaintedFrame(ours.Handle());
+    // Pixels can be read (the window has its surface) and the system drew over the
+    // marker: the comparison below means something.
+    ASSERT_FALSE(system.empty());
+    EXPECT_EQ(std::count(system.begin(), system.end(), CLR_INVALID), 0);
+    EXPECT_EQ(std::count(system.begin(), system.end(), kMarker), 0);
+    EXPECT_EQ(toolkit, system);
 }
 
 } // namespace

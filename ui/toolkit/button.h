@@ -2,9 +2,8 @@
 
 // A push button of the system's own look.
 
+#include "ui/toolkit/click_handler.h"
 #include "ui/toolkit/control.h"
-
-#include <functional>
 
 namespace installer::ui {
 
@@ -14,7 +13,7 @@ public:
     void OnCommand(int code) override;
     LONG AccessibleRole(LONG) const override { return ROLE_SYSTEM_PUSHBUTTON; }
 
-    std::function<void()> onClicked;
+    ClickHandler onClicked;
 };
 
 } // namespace installer::ui

@@ -180,6 +180,21 @@ LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, L
 }
 
 bool Control::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (message == WM_NCPAINT) {
+        // A control without frame or scroll bars has nothing outside its client area
+        // to draw; under Wine the system's handler still costs a fraction of a
+        // millisecond for each control that the window shows.
+        RECT window{};
+        RECT client{};
+        GetWindowRect(hwnd_, &window);
+        GetClientRect(hwnd_, &client);
+        if (window.right - window.left == client.right &&
+            window.bottom - window.top == client.bottom) {
+            result = 0;
+            return true;
+        }
+        return false;
+    }
     return message == WM_GETOBJECT && AnswerAccessible(wParam, lParam, result);
 }
 

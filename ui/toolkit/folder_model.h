@@ -41,6 +41,9 @@ public:
         Entry* parent = nullptr;
         std::vector<std::unique_ptr<Entry>> children;
         bool listed = false; // children have been read from the system
+        // What a view showing the entry keeps for it (the tree: its item), null until
+        // it is shown.
+        void* shownAs = nullptr;
     };
 
     // Entries are sorted by `order`; names it finds equal are ordered by their bytes,

@@ -131,7 +131,7 @@ HTREEITEM FolderTree::Insert(HTREEITEM parent, Entry& entry) {
     insert.item.iSelectedImage = IconOf(entry, true);
     auto item = reinterpret_cast<HTREEITEM>(
         SendMessageA(Handle(), TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
-    items_[&entry] = item;
+    entry.shownAs = item;
     return item;
 }
 
@@ -147,7 +147,7 @@ FolderTree::Entry* FolderTree::EntryOf(HTREEITEM item) const {
 }
 
 void FolderTree::ShowChildren(Entry& entry) {
-    HTREEITEM item = items_.at(&entry);
+    HTREEITEM item = ItemOf(entry);
     if (TreeView_GetChild(Handle(), item) != nullptr) {
         return;
     }
@@ -169,27 +169,26 @@ void FolderTree::ShowChildren(Entry& entry) {
 
 void FolderTree::Expand(Entry& entry) {
     ShowChildren(entry);
-    TreeView_Expand(Handle(), items_.at(&entry), TVE_EXPAND);
+    TreeView_Expand(Handle(), ItemOf(entry), TVE_EXPAND);
 }
 
 void FolderTree::CollapseAll(const Entry& entry) {
     // Entries never expanded, or not yet shown, have nothing expanded below them.
-    auto shown = items_.find(&entry);
-    if (!entry.listed || shown == items_.end()) {
+    HTREEITEM shown = ItemOf(entry);
+    if (!entry.listed || shown == nullptr) {
         return;
     }
     for (const auto& child : entry.children) {
         CollapseAll(*child);
     }
-    if ((TreeView_GetItemState(Handle(), shown->second, TVIS_EXPANDED) & TVIS_EXPANDED) != 0) {
-        TreeView_Expand(Handle(), shown->second, TVE_COLLAPSE);
+    if ((TreeView_GetItemState(Handle(), shown, TVIS_EXPANDED) & TVIS_EXPANDED) != 0) {
+        TreeView_Expand(Handle(), shown, TVE_COLLAPSE);
     }
 }
 
 void FolderTree::Reload() {
     // Items go before the entries they point to.
     TreeView_DeleteAllItems(Handle());
-    items_.clear();
     model_.Reload();
     Insert(TVI_ROOT, model_.Top());
 }
@@ -204,7 +203,7 @@ void FolderTree::OpenPath(std::string_view path) {
         Expand(*entry);
     }
     if (walked.back() != &model_.Top()) {
-        HTREEITEM last = items_.at(walked.back());
+        HTREEITEM last = ItemOf(*walked.back());
         TreeView_SelectItem(Handle(), last);
         TreeView_EnsureVisible(Handle(), last);
     }

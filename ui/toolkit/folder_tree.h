@@ -15,7 +15,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace installer::ui {
 
@@ -51,11 +50,13 @@ private:
     // Collapses every entry below and including `entry` whose children were read.
     void CollapseAll(const Entry& entry);
     Entry* EntryOf(HTREEITEM item) const;
+    // The entry's item, kept in the entry itself: a map beside the model cost the
+    // program kilobytes of hash-table code.
+    static HTREEITEM ItemOf(const Entry& entry) { return static_cast<HTREEITEM>(entry.shownAs); }
     int IconOf(const Entry& entry, bool open);
 
     FolderModel model_;
     std::unique_ptr<Shell> shell_;
-    std::unordered_map<const Entry*, HTREEITEM> items_;
     int folderIcon_ = 0;
     int openFolderIcon_ = 0;
     int computerIcon_ = 0;

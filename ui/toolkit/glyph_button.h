@@ -7,9 +7,8 @@
 // Enter presses it while it has the focus, and Alt with its underlined letter.
 
 #include "platform/win32/unique_handle.h"
+#include "ui/toolkit/click_handler.h"
 #include "ui/toolkit/control.h"
-
-#include <functional>
 
 namespace installer::ui {
 
@@ -25,7 +24,7 @@ public:
     // Drawn by us, still a push button to a screen reader.
     LONG AccessibleRole(LONG) const override { return ROLE_SYSTEM_PUSHBUTTON; }
 
-    std::function<void()> onClicked;
+    ClickHandler onClicked;
 
 private:
     bool OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;

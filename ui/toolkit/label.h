@@ -3,9 +3,8 @@
 // A line of text that sizes itself to its text from its left edge. Transparent
 // labels show the form's backdrop behind the text; opaque ones their own colour.
 
+#include "ui/toolkit/click_handler.h"
 #include "ui/toolkit/control.h"
-
-#include <functional>
 
 namespace installer::ui {
 
@@ -24,7 +23,7 @@ public:
     // Placed from its left edge as always, and sized to its text in the new font.
     void Rescale(int dpi) override;
 
-    std::function<void()> onClicked;
+    ClickHandler onClicked;
 
 private:
     void OnTextChanged() override;

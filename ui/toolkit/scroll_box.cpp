@@ -103,7 +103,10 @@ void ScrollBox::UpdateBars() {
         info.nMin = 0;
         info.nMax = (bar == SB_HORZ ? range_.cx : range_.cy) - 1;
         info.nPage = static_cast<UINT>(bar == SB_HORZ ? client.right : client.bottom);
-        SetScrollInfo(Handle(), bar, &info, TRUE);
+        // Not drawn here: the box is either new or has just changed its size, and the
+        // system draws its whole frame, bars included, after either. Under Wine each
+        // themed bar drawn costs milliseconds.
+        SetScrollInfo(Handle(), bar, &info, FALSE);
     }
     // The visible part may have grown beyond the range's end.
     GetClientRect(Handle(), &client);
@@ -187,8 +190,13 @@ void ScrollBox::ScrollTo(POINT position) {
     const int dx = position_.x - position.x;
     const int dy = position_.y - position.y;
     position_ = position;
-    SetScrollPos(Handle(), SB_HORZ, position.x, TRUE);
-    SetScrollPos(Handle(), SB_VERT, position.y, TRUE);
+    // A bar set to where it already is would still be drawn again.
+    if (GetScrollPos(Handle(), SB_HORZ) != position.x) {
+        SetScrollPos(Handle(), SB_HORZ, position.x, TRUE);
+    }
+    if (GetScrollPos(Handle(), SB_VERT) != position.y) {
+        SetScrollPos(Handle(), SB_VERT, position.y, TRUE);
+    }
     if (dx != 0 || dy != 0) {
         ScrollWindowEx(Handle(), dx, dy, nullptr, nullptr, nullptr, nullptr,
                        SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);

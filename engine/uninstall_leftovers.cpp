@@ -4,6 +4,7 @@
 #include "engine/tokens.h"
 
 #include <algorithm>
+#include <string>
 
 namespace installer::engine {
 
@@ -20,6 +21,38 @@ std::string Comparable(std::string_view path) {
     }
     return same;
 }
+
+// As Comparable, with "." and ".." taken out as Windows takes them out of a path
+// before it opens anything: ".." never climbs above the drive.
+std::string WithoutDots(std::string_view path) {
+    const std::string same = Comparable(path);
+    const std::size_t rootLength = same.starts_with("\\\\")             ? 2
+                                   : same.size() >= 2 && same[1] == ':' ? 2
+                                                                        : 0;
+    std::vector<std::string_view> levels;
+    std::string_view rest = std::string_view(same).substr(rootLength);
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\\'), rest.size());
+        const std::string_view level = rest.substr(0, end);
+        if (level == "..") {
+            if (!levels.empty()) {
+                levels.pop_back();
+            }
+        } else if (!level.empty() && level != ".") {
+            levels.push_back(level);
+        }
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    std::string result = same.substr(0, rootLength);
+    for (const std::string_view level : levels) {
+        result += '\\';
+        result += level;
+    }
+    return result;
+}
+
+// Tried in turn; a name that exists, or that the installation lists, is passed over.
+constexpr int kAsideNames = 100;
 
 std::string WithSeparator(std::string_view folder) {
     std::string path(folder);
@@ -57,18 +90,42 @@ std::size_t Depth(std::string_view path) {
 
 } // namespace
 
+Leftovers::Leftovers(platform::System& system, std::string_view installDir,
+                     const std::vector<FileEntry>& listed)
+    : system_(system), installDir_(installDir) {
+    for (const FileEntry& entry : listed) {
+        listed_.push_back(WithoutDots(entry.folder + entry.name));
+    }
+}
+
 bool Leftovers::DeleteListedFile(std::string_view path) {
     const platform::Deletion result = system_.DeleteFileTellingWhy(path);
-    if (result == platform::Deletion::InUse) {
+    if (result == platform::Deletion::InUse && LiesBelow(path, installDir_)) {
         DeleteAtRestart(path);
     }
     return result == platform::Deletion::Deleted;
 }
 
 void Leftovers::DeleteAtRestart(std::string_view path) {
-    if (system_.DeleteAtRestart(path)) {
-        recorded_.push_back(Comparable(path));
+    const std::string aside = SetAside(path);
+    if (system_.DeleteAtRestart(aside)) {
+        recorded_.push_back(WithoutDots(aside));
+    } else if (aside != path) {
+        system_.RenameFile(aside, path); // nothing will delete it: as it was
     }
+}
+
+std::string Leftovers::SetAside(std::string_view path) {
+    for (int number = 1; number <= kAsideNames; ++number) {
+        std::string aside = std::string(path) + '.' + std::to_string(number) + ".tmp";
+        if (std::ranges::find(listed_, WithoutDots(aside)) != listed_.end() ||
+            system_.FileExists(aside) || system_.FolderExists(aside)) {
+            continue;
+        }
+        // Refused once, refused for every name: the file is held without sharing.
+        return system_.RenameFile(path, aside) ? aside : std::string(path);
+    }
+    return std::string(path);
 }
 
 bool Leftovers::RemoveFolder(std::string_view folder) {
@@ -85,12 +142,12 @@ bool Leftovers::RemoveFolder(std::string_view folder) {
     if (!onlyRecorded || !system_.DeleteAtRestart(folder)) {
         return false;
     }
-    recorded_.push_back(Comparable(folder));
+    recorded_.push_back(WithoutDots(folder));
     return true;
 }
 
 bool Leftovers::Recorded(std::string_view path) const {
-    return std::ranges::find(recorded_, Comparable(path)) != recorded_.end();
+    return std::ranges::find(recorded_, WithoutDots(path)) != recorded_.end();
 }
 
 std::vector<std::string> SubfoldersNamed(const std::vector<FileEntry>& files,
@@ -114,9 +171,19 @@ std::vector<std::string> SubfoldersNamed(const std::vector<FileEntry>& files,
 }
 
 bool LiesIn(std::string_view program, std::string_view folder) {
-    const std::string same = Comparable(program);
+    const std::string same = WithoutDots(program);
     const std::size_t cut = same.find_last_of('\\');
-    return !folder.empty() && cut != std::string::npos && same.substr(0, cut) == Comparable(folder);
+    return !folder.empty() && cut != std::string::npos &&
+           same.substr(0, cut) == WithoutDots(folder);
+}
+
+bool LiesBelow(std::string_view path, std::string_view folder) {
+    if (folder.empty()) {
+        return false;
+    }
+    const std::string inside = WithSeparator(WithoutDots(folder));
+    const std::string same = WithoutDots(path);
+    return same.size() > inside.size() && same.starts_with(inside);
 }
 
 } // namespace installer::engine

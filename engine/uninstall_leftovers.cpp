@@ -26,33 +26,39 @@ std::string Comparable(std::string_view path) {
 // before it opens anything: ".." never climbs above the drive.
 std::string WithoutDots(std::string_view path) {
     const std::string same = Comparable(path);
-    const std::size_t rootLength = same.starts_with("\\\\")             ? 2
-                                   : same.size() >= 2 && same[1] == ':' ? 2
-                                                                        : 0;
-    std::vector<std::string_view> levels;
-    std::string_view rest = std::string_view(same).substr(rootLength);
-    while (!rest.empty()) {
-        const std::size_t end = std::min(rest.find('\\'), rest.size());
-        const std::string_view level = rest.substr(0, end);
+    const std::size_t root = same.starts_with("\\\\")             ? 2
+                             : same.size() >= 2 && same[1] == ':' ? 2
+                                                                  : 0;
+    std::string result = same.substr(0, root);
+    std::size_t start = root;
+    while (start < same.size()) {
+        const std::size_t end = std::min(same.find('\\', start), same.size());
+        const std::string_view level = std::string_view(same).substr(start, end - start);
         if (level == "..") {
-            if (!levels.empty()) {
-                levels.pop_back();
-            }
+            const std::size_t cut = result.find_last_of('\\');
+            result.resize(cut == std::string::npos || cut < root ? root : cut);
         } else if (!level.empty() && level != ".") {
-            levels.push_back(level);
+            result += '\\';
+            result += level;
         }
-        rest.remove_prefix(std::min(end + 1, rest.size()));
-    }
-    std::string result = same.substr(0, rootLength);
-    for (const std::string_view level : levels) {
-        result += '\\';
-        result += level;
+        start = end + 1;
     }
     return result;
 }
 
-// Tried in turn; a name that exists, or that the installation lists, is passed over.
-constexpr int kAsideNames = 100;
+// Tried in turn, 1 to 99; a name that exists, or that the installation lists, is passed
+// over.
+constexpr int kAsideNames = 99;
+
+std::string AsideName(std::string_view path, int number) {
+    std::string aside(path);
+    aside += '.';
+    if (number >= 10) {
+        aside += static_cast<char>('0' + number / 10);
+    }
+    aside += static_cast<char>('0' + number % 10);
+    return aside + ".tmp";
+}
 
 std::string WithSeparator(std::string_view folder) {
     std::string path(folder);
@@ -117,7 +123,7 @@ void Leftovers::DeleteAtRestart(std::string_view path) {
 
 std::string Leftovers::SetAside(std::string_view path) {
     for (int number = 1; number <= kAsideNames; ++number) {
-        std::string aside = std::string(path) + '.' + std::to_string(number) + ".tmp";
+        std::string aside = AsideName(path, number);
         if (std::ranges::find(listed_, WithoutDots(aside)) != listed_.end() ||
             system_.FileExists(aside) || system_.FolderExists(aside)) {
             continue;

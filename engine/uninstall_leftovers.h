@@ -45,9 +45,9 @@ private:
 
     platform::System& system_;
     std::string installDir_;
-    std::vector<std::string> listed_; // comparable
-    std::vector<std::string>
-        recorded_; // compared as Windows does: case folded, no dots, no dots, no trailing separator
+    // Both compared as Windows does: case folded, no dots, no trailing separator.
+    std::vector<std::string> listed_;
+    std::vector<std::string> recorded_;
 };
 
 // The folders below the installation folder that file entries name, deepest first.

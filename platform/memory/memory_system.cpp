@@ -340,7 +340,7 @@ Deletion MemorySystem::DeleteFileTellingWhy(std::string_view path) {
         return Deletion::Missing;
     }
     // Held by a program that shares deletion: the name goes when it lets go.
-    if (node->heldOpen && node->sharesDeletion) {
+    if (node->heldOpen && node->sharesDeletion && !node->held && !node->running) {
         node->deletePending = true;
         return Deletion::Deleted;
     }

@@ -67,6 +67,10 @@ public:
     bool DeleteOneFile(std::string_view path) override;
     platform::Deletion DeleteFileTellingWhy(std::string_view path) override;
     bool DeleteAtRestart(std::string_view path) override;
+    // Sets a file aside for the restart: the journal has the name it was recorded under.
+    bool RenameFile(std::string_view from, std::string_view to) override {
+        return memory_.RenameFile(from, to);
+    }
     // Part of a copy, not work of its own: not in the journal.
     bool ClearReadOnly(std::string_view path) override { return memory_.ClearReadOnly(path); }
     bool CreateFolder(std::string_view path) override;

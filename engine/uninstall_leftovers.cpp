@@ -4,6 +4,7 @@
 #include "engine/tokens.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace installer::engine {
@@ -20,6 +21,44 @@ std::string Comparable(std::string_view path) {
         same.pop_back();
     }
     return same;
+}
+
+// As Comparable, with "." and ".." taken out as Windows takes them out of a path
+// before it opens anything: ".." never climbs above the drive.
+std::string WithoutDots(std::string_view path) {
+    const std::string same = Comparable(path);
+    const std::size_t root = same.starts_with("\\\\")             ? 2
+                             : same.size() >= 2 && same[1] == ':' ? 2
+                                                                  : 0;
+    std::string result = same.substr(0, root);
+    std::size_t start = root;
+    while (start < same.size()) {
+        const std::size_t end = std::min(same.find('\\', start), same.size());
+        const std::string_view level = std::string_view(same).substr(start, end - start);
+        if (level == "..") {
+            const std::size_t cut = result.find_last_of('\\');
+            result.resize(cut == std::string::npos || cut < root ? root : cut);
+        } else if (!level.empty() && level != ".") {
+            result += '\\';
+            result += level;
+        }
+        start = end + 1;
+    }
+    return result;
+}
+
+// Tried in turn, 1 to 99; a name that exists, or that the installation lists, is passed
+// over.
+constexpr int kAsideNames = 99;
+
+std::string AsideName(std::string_view path, int number) {
+    std::string aside(path);
+    aside += '.';
+    if (number >= 10) {
+        aside += static_cast<char>('0' + number / 10);
+    }
+    aside += static_cast<char>('0' + number % 10);
+    return aside + ".tmp";
 }
 
 std::string WithSeparator(std::string_view folder) {
@@ -58,18 +97,42 @@ std::size_t Depth(std::string_view path) {
 
 } // namespace
 
+Leftovers::Leftovers(platform::System& system, std::string_view installDir,
+                     const std::vector<FileEntry>& listed)
+    : system_(system), installDir_(installDir) {
+    for (const FileEntry& entry : listed) {
+        listed_.push_back(WithoutDots(entry.folder + entry.name));
+    }
+}
+
 bool Leftovers::DeleteListedFile(std::string_view path) {
     const platform::Deletion result = system_.DeleteFileTellingWhy(path);
-    if (result == platform::Deletion::InUse) {
+    if (result == platform::Deletion::InUse && LiesBelow(path, installDir_)) {
         DeleteAtRestart(path);
     }
     return result == platform::Deletion::Deleted;
 }
 
 void Leftovers::DeleteAtRestart(std::string_view path) {
-    if (system_.DeleteAtRestart(path)) {
-        recorded_.push_back(Comparable(path));
+    const std::string aside = SetAside(path);
+    if (system_.DeleteAtRestart(aside)) {
+        recorded_.push_back(WithoutDots(aside));
+    } else if (aside != path) {
+        system_.RenameFile(aside, path); // nothing will delete it: as it was
     }
+}
+
+std::string Leftovers::SetAside(std::string_view path) {
+    for (int number = 1; number <= kAsideNames; ++number) {
+        std::string aside = AsideName(path, number);
+        if (std::ranges::find(listed_, WithoutDots(aside)) != listed_.end() ||
+            system_.FileExists(aside) || system_.FolderExists(aside)) {
+            continue;
+        }
+        // Refused once, refused for every name: the file is held without sharing.
+        return system_.RenameFile(path, aside) ? aside : std::string(path);
+    }
+    return std::string(path);
 }
 
 bool Leftovers::RemoveFolder(std::string_view folder) {
@@ -86,12 +149,12 @@ bool Leftovers::RemoveFolder(std::string_view folder) {
     if (!onlyRecorded || !system_.DeleteAtRestart(folder)) {
         return false;
     }
-    recorded_.push_back(Comparable(folder));
+    recorded_.push_back(WithoutDots(folder));
     return true;
 }
 
 bool Leftovers::Recorded(std::string_view path) const {
-    return std::ranges::find(recorded_, Comparable(path)) != recorded_.end();
+    return std::ranges::find(recorded_, WithoutDots(path)) != recorded_.end();
 }
 
 std::vector<std::string> SubfoldersNamed(const std::vector<FileEntry>& files,
@@ -122,9 +185,19 @@ std::vector<std::string> SubfoldersNamed(const std::vector<FileEntry>& files,
 }
 
 bool LiesIn(std::string_view program, std::string_view folder) {
-    const std::string same = Comparable(program);
+    const std::string same = WithoutDots(program);
     const std::size_t cut = same.find_last_of('\\');
-    return !folder.empty() && cut != std::string::npos && same.substr(0, cut) == Comparable(folder);
+    return !folder.empty() && cut != std::string::npos &&
+           same.substr(0, cut) == WithoutDots(folder);
+}
+
+bool LiesBelow(std::string_view path, std::string_view folder) {
+    if (folder.empty()) {
+        return false;
+    }
+    const std::string inside = WithSeparator(WithoutDots(folder));
+    const std::string same = WithoutDots(path);
+    return same.size() > inside.size() && same.starts_with(inside);
 }
 
 } // namespace installer::engine

@@ -49,7 +49,7 @@ bool RunUninstall(State& state, Prompts& prompts) {
     const Listed listed = ReadLists(state);
 
     const std::string programPath = system.ProgramPath();
-    Leftovers leftovers(system);
+    Leftovers leftovers(system, state.InstallDir, listed.files);
     std::string manifestCopy;
     for (const FileEntry& entry : listed.files) {
         const std::string path = entry.folder + entry.name;

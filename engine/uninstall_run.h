@@ -8,10 +8,12 @@ namespace installer::engine {
 // The uninstallation: deletes the entry first, reads both of the manifest's lists
 // whole, then deletes what they name, the start-menu folder, the manifest copy, the
 // subfolders the file entries name and the installation folder, each failed file
-// deletion with its own box. Files in use and the running program's own file are
-// deleted at the next restart, and so are the folders they alone keep. The folder
-// box appears only when something else is left in the installation folder; nothing
-// the manifest does not name is deleted. Returns true when the main window is to close.
+// deletion with its own box. The installation folder's files in use, and the running
+// program's own file when it runs from there (listed or not), are deleted at the next
+// restart under names of their own, and so are the folders they alone keep; a file in
+// use elsewhere stays. The folder box appears only when something else is left in the
+// installation folder; nothing else the manifest does not name is deleted. Returns
+// true when the main window is to close.
 bool RunUninstall(State& state, Prompts& prompts);
 
 } // namespace installer::engine

@@ -108,6 +108,10 @@ public:
     // restart; later records are carried out after earlier ones. Needs administrator
     // rights; true when recorded. A path that is gone by then is passed over.
     virtual bool DeleteAtRestart(std::string_view path) = 0;
+    // Gives a file another name, never one that exists: false then, and when another
+    // program holds the file open without sharing its deletion. A running program's
+    // file can be renamed, though it cannot be deleted.
+    virtual bool RenameFile(std::string_view from, std::string_view to) = 0;
     // Takes the read-only attribute off an existing file (a copy keeps its source's);
     // true when the file is writable afterwards.
     virtual bool ClearReadOnly(std::string_view path) = 0;

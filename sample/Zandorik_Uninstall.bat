@@ -1,7 +1,8 @@
 @echo off
 rem Removes Zandorik: starts the Install.exe in the folder the user installed to with
 rem -uninstall, then deletes what a running program cannot delete itself (its own
-rem Install.exe and with it the install folder).
+rem Install.exe, which it renames to Install.exe.N.tmp for the next restart where it
+rem can, and with it the install folder).
 setlocal
 set "Eintrag=HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zandorik"
 set "Pfad="
@@ -25,6 +26,7 @@ rem the rest is one block, read before it runs.
 (
     start "" /wait "%Pfad%Install.exe" -uninstall
     if exist "%Pfad%Install.exe" del /f /q "%Pfad%Install.exe"
+    del /f /q "%Pfad%Install.exe.*.tmp" 2>nul
     rd "%Pfad%" 2>nul
     exit /b 0
 )

@@ -48,17 +48,16 @@ TEST(Findings, TheSamplePackageIsClean) {
     EXPECT_EQ(report.install.shortcuts[1].options, std::vector<std::string>{"desktop"});
     EXPECT_TRUE(report.install.shortcuts[1].written);
     EXPECT_EQ(report.install.entryPath, "C:\\Programme\\Zandorik\\");
-    // The uninstall keeps only itself and so its folder, which the batch file removes
-    // and the next restart would; the farewell is the only box.
+    // The uninstall sets only itself aside, and so keeps its folder, which the batch
+    // file removes and the next restart would; the farewell is the only box.
     EXPECT_TRUE(report.uninstall.entryGone);
     EXPECT_FALSE(report.uninstall.folderGone);
     ASSERT_EQ(report.uninstall.boxes.size(), 1u);
     EXPECT_EQ(report.uninstall.atRestart,
-              (std::vector<std::string>{"C:\\Programme\\Zandorik\\Install.exe",
+              (std::vector<std::string>{"C:\\Programme\\Zandorik\\Install.exe.1.tmp",
                                         "C:\\Programme\\Zandorik\\"}));
-    ASSERT_EQ(report.uninstall.kept.size(), 2u);
-    EXPECT_EQ(report.uninstall.kept[0].why, "program");
-    EXPECT_EQ(report.uninstall.kept[1].why, "at-restart");
+    ASSERT_EQ(report.uninstall.kept.size(), 1u);
+    EXPECT_EQ(report.uninstall.kept[0].why, "at-restart");
 }
 
 struct FindingCase {

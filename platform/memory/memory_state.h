@@ -21,9 +21,12 @@ struct FileNode {
     std::string name; // as created
     bool folder = false;
     std::string content;
-    bool readOnly = false; // files only
-    bool heldOpen = false; // by another program, without sharing: files only
-    bool held = false;     // files only: HoldUnchanged
+    bool readOnly = false;       // files only
+    bool heldOpen = false;       // by another program, without sharing: files only
+    bool held = false;           // files only: HoldUnchanged
+    bool sharesDeletion = false; // heldOpen, but renaming and deletion are shared
+    bool deletePending = false;  // deleted while held: gone once released
+    bool running = false;        // files only: a running program's image
     // Folders only: made with an access list of its own (CreateProtectedFolder).
     bool ownAccess = false;
     std::map<std::string, std::unique_ptr<FileNode>, FoldedLess> children; // by folded name

@@ -311,7 +311,8 @@ bool MemorySystem::CopyFileTo(std::string_view source, std::string_view target, 
     auto& node = folder->children[FoldCase(to->names.back())];
     // A read-only file refuses to be overwritten, as it refuses deletion; so does one
     // held open.
-    if (node && (node->folder || node->readOnly || node->heldOpen || node->held || failIfExists)) {
+    if (node && (node->folder || node->readOnly || node->heldOpen || node->held || node->running ||
+                 failIfExists)) {
         return false;
     }
     if (node.get() == original) {
@@ -344,9 +345,15 @@ Deletion MemorySystem::DeleteFileTellingWhy(std::string_view path) {
     if (!node) {
         return Deletion::Missing;
     }
+    // Held by a program that shares deletion: the name goes when it lets go.
+    if (node->heldOpen && node->sharesDeletion && !node->held && !node->running) {
+        node->deletePending = true;
+        return Deletion::Deleted;
+    }
     // Held by another program, or by this one to keep it unchanged: shared for
-    // reading at most, so a deletion is a sharing violation.
-    if (node->heldOpen || node->held) {
+    // reading at most, so a deletion is a sharing violation. A running program's
+    // file is refused too.
+    if (node->heldOpen || node->held || node->running) {
         return Deletion::InUse;
     }
     if (node->folder || node->readOnly) {
@@ -366,6 +373,28 @@ bool MemorySystem::DeleteAtRestart(std::string_view path) {
     return true;
 }
 
+bool MemorySystem::RenameFile(std::string_view from, std::string_view to) {
+    const auto source = state_->Resolve(from);
+    const auto target = state_->Resolve(to);
+    if (!source || !target || source->IsRoot() || target->IsRoot() || source->trailingSeparator ||
+        target->trailingSeparator) {
+        return false;
+    }
+    FileNode* node = state_->Find(*source);
+    FileNode* folder = state_->Find(target->Parent());
+    if (!node || node->folder || node->held || node->deletePending ||
+        (node->heldOpen && !node->sharesDeletion) || !folder || !folder->folder ||
+        state_->Find(*target)) {
+        return false;
+    }
+    auto& children = state_->Find(source->Parent())->children;
+    auto moved = std::move(children.at(FoldCase(source->names.back())));
+    children.erase(FoldCase(source->names.back()));
+    moved->name = target->names.back();
+    folder->children[FoldCase(target->names.back())] = std::move(moved);
+    return true;
+}
+
 void MemorySystem::RefuseRestartDeletions(bool refuse) {
     state_->refuseRestartDeletions = refuse;
 }
@@ -373,8 +402,26 @@ void MemorySystem::RefuseRestartDeletions(bool refuse) {
 void MemorySystem::HoldOpen(std::string_view path, bool held) {
     const auto file = state_->Resolve(path);
     FileNode* node = file ? state_->Find(*file) : nullptr;
-    if (node && !node->folder) {
-        node->heldOpen = held;
+    if (!node || node->folder) {
+        return;
+    }
+    node->heldOpen = held;
+    node->sharesDeletion = false;
+    if (!held && node->deletePending) {
+        state_->Find(file->Parent())->children.erase(FoldCase(file->names.back()));
+    }
+}
+
+void MemorySystem::HoldOpenSharingDeletion(std::string_view path, bool held) {
+    HoldOpen(path, held);
+    if (FileNode* node = held ? state_->FindFile(path) : nullptr) {
+        node->sharesDeletion = true;
+    }
+}
+
+void MemorySystem::SetRunning(std::string_view path, bool running) {
+    if (FileNode* node = state_->FindFile(path)) {
+        node->running = running;
     }
 }
 
@@ -386,7 +433,10 @@ namespace {
 
 void ReleaseAll(FileNode& node) {
     node.heldOpen = false;
+    node.sharesDeletion = false;
     node.held = false;
+    node.running = false;
+    std::erase_if(node.children, [](const auto& child) { return child.second->deletePending; });
     for (auto& [key, child] : node.children) {
         ReleaseAll(*child);
     }

@@ -66,6 +66,12 @@ public:
     // As when another program has the file open without sharing it: it can be neither
     // read, written nor deleted until released or the machine restarts.
     void HoldOpen(std::string_view path, bool held = true);
+    // As HoldOpen, but sharing deletion: the file can be renamed, and deleted, though
+    // its name stays taken until it is released.
+    void HoldOpenSharingDeletion(std::string_view path, bool held = true);
+    // As when the file is a running program's: it can be read and renamed, but neither
+    // written nor deleted until the program ends or the machine restarts.
+    void SetRunning(std::string_view path, bool running = true);
     // What DeleteAtRestart recorded, in order, as given.
     std::vector<std::string> RestartDeletions() const;
     // Releases every file held open, then carries out the recorded deletions in order:
@@ -114,6 +120,7 @@ public:
     bool DeleteOneFile(std::string_view path) override;
     Deletion DeleteFileTellingWhy(std::string_view path) override;
     bool DeleteAtRestart(std::string_view path) override;
+    bool RenameFile(std::string_view from, std::string_view to) override;
     bool ClearReadOnly(std::string_view path) override;
     bool CreateFolder(std::string_view path) override;
     bool CreateProtectedFolder(std::string_view path) override;

@@ -167,6 +167,11 @@ bool Win32System::DeleteAtRestart(std::string_view path) {
     return MoveFileExA(std::string(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
 }
 
+bool Win32System::RenameFile(std::string_view from, std::string_view to) {
+    // No flags: never over an existing file, and within one volume only.
+    return MoveFileExA(std::string(from).c_str(), std::string(to).c_str(), 0) != 0;
+}
+
 bool Win32System::ClearReadOnly(std::string_view path) {
     const std::string file(path);
     const DWORD attributes = GetFileAttributesA(file.c_str());

@@ -31,6 +31,7 @@ public:
     bool DeleteOneFile(std::string_view path) override;
     Deletion DeleteFileTellingWhy(std::string_view path) override;
     bool DeleteAtRestart(std::string_view path) override;
+    bool RenameFile(std::string_view from, std::string_view to) override;
     bool ClearReadOnly(std::string_view path) override;
     bool CreateFolder(std::string_view path) override;
     bool CreateProtectedFolder(std::string_view path) override;

@@ -599,6 +599,56 @@ TEST_F(PlatformContract, AFileHeldOpenCanBeNeitherReadReplacedNorDeletedUntilRel
     EXPECT_TRUE(system.DeleteOneFile(file));
 }
 
+// What the uninstall relies on to set a file aside for the restart under a name of its
+// own: a running program's file can be renamed although it cannot be deleted, and so
+// can a file whose holder shares deletion; one held without that sharing cannot.
+TEST_F(PlatformContract, RenamingNeverReplacesAFileAndNeedsDeletionShared) {
+    for (const char* name : {"Frei.txt", "Besetzt.txt", "Geteilt.txt", "Vorhanden.txt"}) {
+        world->PutFile(InScratch(name), name);
+    }
+    world->PutFile(InScratch("Vorhanden.txt.1.tmp"), "schon da");
+    const auto unshared = world->HoldOpen(InScratch("Besetzt.txt"));
+    const auto shared = world->HoldOpen(InScratch("Geteilt.txt"), World::Sharing::Deletion);
+    const std::string running = world->RunningProgramFile();
+    const struct {
+        std::string from;
+        std::string to;
+        bool renamed;
+    } cases[] = {
+        {InScratch("Frei.txt"), InScratch("Frei.txt.1.tmp"), true},
+        {InScratch("Besetzt.txt"), InScratch("Besetzt.txt.1.tmp"), false},
+        {InScratch("Geteilt.txt"), InScratch("Geteilt.txt.1.tmp"), true},
+        {running, running + ".1.tmp", true},
+        {InScratch("Vorhanden.txt"), InScratch("Vorhanden.txt.1.tmp"), false},
+        {InScratch("Frei.txt.1.tmp"), InScratch("Fehlt\\Frei.txt"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        EXPECT_EQ(system.RenameFile(c.from, c.to), c.renamed);
+        EXPECT_NE(world->StoredName(c.from).has_value(), c.renamed);
+    }
+    EXPECT_FALSE(system.RenameFile(InScratch("Fehlt.txt"), InScratch("Fehlt.txt.1.tmp")));
+    EXPECT_FALSE(world->StoredName(InScratch("Fehlt.txt.1.tmp")));
+    EXPECT_FALSE(world->StoredName(InScratch("Besetzt.txt.1.tmp")));
+    EXPECT_TRUE(world->StoredName(running + ".1.tmp"));
+    EXPECT_EQ(world->StoredName(InScratch("geteilt.txt.1.TMP")), "Geteilt.txt.1.tmp");
+    EXPECT_EQ(world->FileContent(InScratch("Frei.txt.1.tmp")), "Frei.txt");
+    EXPECT_EQ(world->FileContent(InScratch("Vorhanden.txt.1.tmp")), "schon da");
+    EXPECT_EQ(world->FileContent(InScratch("Vorhanden.txt")), "Vorhanden.txt");
+}
+
+// Its name may stay taken until the holder lets go, as on Windows before its POSIX
+// deletion; either way nothing waits for a restart.
+TEST_F(PlatformContract, AFileWhoseHolderSharesDeletionIsDeletedAndGoneOnceReleased) {
+    world->PutFile(InScratch("Geteilt.txt"), "x");
+    {
+        const auto held = world->HoldOpen(InScratch("Geteilt.txt"), World::Sharing::Deletion);
+        EXPECT_EQ(system.DeleteFileTellingWhy(InScratch("Geteilt.txt")),
+                  platform::Deletion::Deleted);
+    }
+    EXPECT_FALSE(world->StoredName(InScratch("Geteilt.txt")));
+}
+
 TEST_F(PlatformContract, RestartDeletionsAreRecordedInOrderAsGivenWhateverIsThere) {
     // The only test that records any: the records of the shared prefix are read whole.
     world->PutFile(InScratch("Ordner\\Offen.txt"), "x");

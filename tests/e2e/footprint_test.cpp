@@ -204,8 +204,10 @@ TEST(Footprint, InstallAndUninstallLeaveOnlyWhatTheUserAdded) {
     const Listing after = ListWindows();
     EXPECT_GT(before.size(), 1000u) << "the whole Windows is listed";
     // The user's notes, and the folder that holds them; and, until the next restart,
-    // the record to delete the running program, which the batch file has deleted since.
-    const std::string record = std::string("\\??\\") + target + "Install.exe" + '\0' + '\0' + '\0';
+    // the record to delete the running program (set aside under a name of its own),
+    // which the batch file has deleted since.
+    const std::string record =
+        std::string("\\??\\") + target + "Install.exe.1.tmp" + '\0' + '\0' + '\0';
     EXPECT_EQ(Minus(after, before), (Listing{target, target + "Notizen.txt 13",
                                              "HKLM\\System\\" + CurrentControlSet() +
                                                  "\\Control\\Session "

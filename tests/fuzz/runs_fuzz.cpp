@@ -29,6 +29,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -420,6 +421,7 @@ void Uninstall(MemorySystem& os, const Choices& choices, const std::string& inst
         {UninstallFrom::WindowsFolder, "C:\\WINDOWS\\Install.exe"},
     };
     os.SetProgramPath(programs.at(choices.uninstallFrom));
+    os.SetRunning(programs.at(choices.uninstallFrom));
     os.SetFirstArgument("-uninstall");
     if (choices.entryOfWrongType) {
         os.SetRegistryValue(RegistryRoot::LocalMachine, texts::kUninstallKey, texts::kEntryPath,
@@ -450,8 +452,19 @@ void Uninstall(MemorySystem& os, const Choices& choices, const std::string& inst
                     prompts.informed.contains(texts::Format(texts::kDeleteFailed, path)),
                 "a listed file that is still there was reported", path);
     }
+    // The running program, which cannot delete itself, may wait for the restart under
+    // a name of its own beside where it was: still there, and recorded.
+    const auto setAside = [&](const std::string& path, const std::string& content) {
+        const auto records = os.RestartDeletions();
+        return Identity(path) == Identity(os.ProgramPath()) &&
+               std::ranges::any_of(records, [&](const std::string& record) {
+                   return Identity(record).value_or("").starts_with(*Identity(path) + ".") &&
+                          os.FileContent(record) == content;
+               });
+    };
     for (const auto& [path, content] : before) {
-        Require(os.FileExists(path) || toDelete.named.contains(*Identity(path)),
+        Require(os.FileExists(path) || toDelete.named.contains(*Identity(path)) ||
+                    setAside(path, content),
                 "the uninstall deletes only files the manifest names", path);
     }
 }

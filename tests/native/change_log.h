@@ -32,6 +32,10 @@ public:
         changes.push_back("at restart " + std::string(path));
         return ForwardingSystem::DeleteAtRestart(path);
     }
+    bool RenameFile(std::string_view from, std::string_view to) override {
+        changes.push_back("rename " + std::string(from) + " to " + std::string(to));
+        return ForwardingSystem::RenameFile(from, to);
+    }
     bool RemoveFolder(std::string_view path) override {
         changes.push_back("folder " + std::string(path));
         return ForwardingSystem::RemoveFolder(path);

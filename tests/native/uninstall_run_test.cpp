@@ -334,28 +334,42 @@ TEST_F(UninstallRunTest, WhatTheRestartCannotTakeKeepsTheFolderAndItsBox) {
     }
 }
 
+// It waits under a name of its own, so that the restart cannot take a later
+// installation's Install.exe; where it cannot be renamed, under its own.
 TEST_F(UninstallRunTest, TheRunningProgramInTheInstallationFolderGoesAtTheNextRestart) {
     const std::string program = std::string(kTarget) + "Install.exe";
+    const std::string aside = program + ".1.tmp";
     const struct {
         const char* name;
         const char* files;
         bool userFile;
+        bool heldByAnother; // without sharing its deletion: it cannot be renamed
+        bool refused;       // nothing can be recorded
         std::vector<Box> boxes;
         std::vector<std::string> recorded;
     } cases[] = {
         // As the batch file starts it: the farewell alone.
-        {"listed", "a=Install.exe\r\nb=Tool.exe\r\nc=Install.ini\r\n", false,
-         std::vector<Box>{Info(kUninstallFarewell)}, std::vector<std::string>{program, kTarget}},
-        {"not listed", "a=Tool.exe\r\nb=Install.ini\r\n", false,
-         std::vector<Box>{Info(kUninstallFarewell)}, std::vector<std::string>{program, kTarget}},
-        {"beside a user's file", "a=Install.exe\r\nb=Install.ini\r\n", true,
+        {"listed", "a=Install.exe\r\nb=Tool.exe\r\nc=Install.ini\r\n", false, false, false,
+         std::vector<Box>{Info(kUninstallFarewell)}, std::vector<std::string>{aside, kTarget}},
+        {"not listed", "a=Tool.exe\r\nb=Install.ini\r\n", false, false, false,
+         std::vector<Box>{Info(kUninstallFarewell)}, std::vector<std::string>{aside, kTarget}},
+        {"beside a user's file", "a=Install.exe\r\nb=Install.ini\r\n", true, false, false,
          std::vector<Box>{Info(FolderKept(kTarget)), Info(kUninstallFarewell)},
-         std::vector<std::string>{program}},
+         std::vector<std::string>{aside}},
+        {"held open by another program", "a=Install.exe\r\nb=Install.ini\r\n", false, true, false,
+         std::vector<Box>{Info(kUninstallFarewell)}, std::vector<std::string>{program, kTarget}},
+        // Set aside and not recorded, it would stay for good under a name nobody knows.
+        {"nothing can be recorded", "a=Install.exe\r\nb=Install.ini\r\n", false, false, true,
+         std::vector<Box>{Info(FolderKept(kTarget)), Info(kUninstallFarewell)},
+         std::vector<std::string>{}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Install(c.files);
         os.PutFile(program, "running");
+        os.SetRunning(program);
+        os.HoldOpen(program, c.heldByAnother);
+        os.RefuseRestartDeletions(c.refused);
         if (c.userFile) {
             os.PutFile(std::string(kTarget) + "Spielstand.sav", "mine");
         }
@@ -364,12 +378,97 @@ TEST_F(UninstallRunTest, TheRunningProgramInTheInstallationFolderGoesAtTheNextRe
         Uninstall(program);
 
         EXPECT_EQ(prompts.Boxes(), c.boxes);
-        EXPECT_TRUE(os.FileExists(program));
         EXPECT_EQ(os.RestartDeletions(), c.recorded);
+        const bool setAside = !c.heldByAnother && !c.refused;
+        EXPECT_EQ(os.FileContent(setAside ? aside : program), "running");
+        EXPECT_FALSE(os.FileExists(setAside ? program : aside));
         os.Restart();
-        EXPECT_FALSE(os.FileExists(program));
-        EXPECT_EQ(os.FolderExists(kTarget), c.userFile);
+        EXPECT_EQ(os.FileExists(program), c.refused);
+        EXPECT_FALSE(os.FileExists(aside));
+        EXPECT_EQ(os.FolderExists(kTarget), c.userFile || c.refused);
+        os.RefuseRestartDeletions(false);
+        os.DeleteOneFile(program);
         os.DeleteOneFile(std::string(kTarget) + "Spielstand.sav");
+        os.RemoveFolder(kTarget);
+    }
+}
+
+// The usual repair: uninstalled, installed again into the same folder, then restarted.
+// What waited for the restart did so under names the new installation does not use.
+TEST_F(UninstallRunTest, AnInstallationBeforeTheRestartKeepsEveryFile) {
+    const std::string program = std::string(kTarget) + "Install.exe";
+    const std::string tool = std::string(kTarget) + "Tool.exe";
+    // A name the package itself uses is never taken for setting a file aside.
+    constexpr const char* kFiles = "a=Install.ini\r\nb=Tool.exe\r\nc=Install.exe\r\n"
+                                   "d=Tool.exe.1.tmp\r\n";
+    os.PutFile("C:\\Setup\\Tool.exe.1.tmp", "listed");
+    Install(kFiles);
+    os.SetRunning(tool);
+    os.SetRunning(program);
+
+    Uninstall(program);
+
+    EXPECT_EQ(prompts.Boxes(),
+              (std::vector<Box>{Info(NotDeleted(tool)), Info(kUninstallFarewell)}));
+    EXPECT_EQ(os.RestartDeletions(),
+              (std::vector<std::string>{tool + ".2.tmp", program + ".1.tmp", kTarget}));
+
+    ScriptedPrompts installing;
+    os.SetFirstArgument("");
+    os.SetProgramPath("C:\\Setup\\Install.exe");
+    engine::State fresh(os);
+    engine::StartUp(fresh);
+    std::string path = kTarget;
+    ASSERT_TRUE(engine::RunInstall(fresh, installing, path, {}));
+    // Nothing of the old installation is in the way: no overwrite question.
+    EXPECT_EQ(installing.Boxes(), std::vector<Box>{Info(expected::kInstallFarewell)});
+
+    os.Restart();
+
+    for (const char* name : {"Install.ini", "Tool.exe", "Install.exe", "Tool.exe.1.tmp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(os.FileContent(std::string(kTarget) + name),
+                  os.FileContent(std::string("C:\\Setup\\") + name));
+    }
+    EXPECT_FALSE(os.FileExists(tool + ".2.tmp"));
+    EXPECT_EQ(EntryValue("Pfad"), kTarget);
+}
+
+// A file in use elsewhere is most likely another program's: it keeps its box and
+// stays, even at the restart. Where a folder token leads is settled once ".." is
+// taken out.
+TEST_F(UninstallRunTest, OnlyTheInstallationFolderFilesInUseWaitForTheRestart) {
+    const struct {
+        const char* name;
+        const char* files;
+        const char* held;
+        bool waits;
+    } cases[] = {
+        {"in the Windows folder", "b=Hilfe.txt\r\nba={windir}\r\n", "C:\\WINDOWS\\Hilfe.txt",
+         false},
+        {"climbing out", "b=Hilfe.txt\r\nba=..\\\r\n", "C:\\Programme\\Zandorik\\..\\Hilfe.txt",
+         false},
+        {"climbing out and back", "b=Hilfe.txt\r\nba=..\\Zandorik\\\r\n",
+         "C:\\Programme\\Zandorik\\..\\zandorik\\Hilfe.txt", true},
+        {"in a subfolder", "b=Hilfe.txt\r\nba=docs\\\r\n",
+         "C:\\Programme\\Zandorik\\docs\\Hilfe.txt", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Install(std::string("a=Install.ini\r\n") + c.files);
+        ASSERT_TRUE(os.FileExists(c.held));
+        os.HoldOpen(c.held);
+        prompts.Clear();
+
+        Uninstall();
+
+        EXPECT_EQ(prompts.Boxes().front(), Info(NotDeleted(c.held)));
+        EXPECT_EQ(prompts.Boxes().back(), Info(kUninstallFarewell));
+        EXPECT_EQ(os.RestartDeletions().empty(), !c.waits);
+        os.Restart();
+        EXPECT_EQ(os.FileExists(c.held), !c.waits);
+        os.DeleteOneFile(c.held);
+        os.RemoveFolder("C:\\Programme\\Zandorik\\docs");
         os.RemoveFolder(kTarget);
     }
 }

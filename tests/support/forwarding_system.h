@@ -35,6 +35,9 @@ public:
         return real_.DeleteFileTellingWhy(path);
     }
     bool DeleteAtRestart(std::string_view path) override { return real_.DeleteAtRestart(path); }
+    bool RenameFile(std::string_view from, std::string_view to) override {
+        return real_.RenameFile(from, to);
+    }
     bool CreateFolder(std::string_view path) override { return real_.CreateFolder(path); }
     bool CreateProtectedFolder(std::string_view path) override {
         return real_.CreateProtectedFolder(path);

@@ -43,18 +43,19 @@ public:
     }
     void SetReadOnly(std::string_view path) override { system_.SetReadOnly(path); }
     bool IsReadOnly(std::string_view path) override { return system_.IsReadOnly(path); }
-    std::unique_ptr<HeldFile> HoldOpen(std::string_view path) override {
+    std::unique_ptr<HeldFile> HoldOpen(std::string_view path, Sharing sharing) override {
         if (!system_.FileContent(path)) {
             throw std::runtime_error("cannot hold " + std::string(path) + " open");
         }
-        return std::make_unique<Held>(system_, path);
+        return std::make_unique<Held>(system_, path, sharing == Sharing::Deletion);
     }
-    // The model has no processes: a running program's file is one held open.
+    // The model has no processes: a running program's file is one marked so.
     std::string RunningProgramFile() override {
         const std::string file = scratch_ + "Laufend\\Programm.exe";
         if (!running_) {
             system_.PutFile(file, "MZ");
-            running_ = std::make_unique<Held>(system_, file);
+            system_.SetRunning(file);
+            running_ = true;
         }
         return file;
     }
@@ -131,8 +132,13 @@ public:
 private:
     class Held final : public HeldFile {
     public:
-        Held(MemorySystem& system, std::string_view path) : system_(system), path_(path) {
-            system_.HoldOpen(path_);
+        Held(MemorySystem& system, std::string_view path, bool sharingDeletion)
+            : system_(system), path_(path) {
+            if (sharingDeletion) {
+                system_.HoldOpenSharingDeletion(path_);
+            } else {
+                system_.HoldOpen(path_);
+            }
         }
         ~Held() override { system_.HoldOpen(path_, false); }
 
@@ -142,7 +148,7 @@ private:
     };
 
     MemorySystem system_;
-    std::unique_ptr<Held> running_;
+    bool running_ = false;
     std::string scratch_;
     std::string key_;
 };

@@ -210,8 +210,9 @@ public:
         }
     }
 
-    std::unique_ptr<HeldFile> HoldOpen(std::string_view path) override {
-        UniqueFile file(CreateFileA(std::string(path).c_str(), GENERIC_READ, 0, nullptr,
+    std::unique_ptr<HeldFile> HoldOpen(std::string_view path, Sharing sharing) override {
+        const DWORD shared = sharing == Sharing::Deletion ? FILE_SHARE_DELETE : 0;
+        UniqueFile file(CreateFileA(std::string(path).c_str(), GENERIC_READ, shared, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) {
             throw std::runtime_error("cannot hold " + std::string(path) + " open");

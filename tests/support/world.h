@@ -68,8 +68,11 @@ public:
     // The read-only attribute of an existing file.
     virtual void SetReadOnly(std::string_view path) = 0;
     virtual bool IsReadOnly(std::string_view path) = 0;
-    // Opens an existing file as another program would that lets nobody else in.
-    virtual std::unique_ptr<HeldFile> HoldOpen(std::string_view path) = 0;
+    // Opens an existing file as another program would that lets nobody else in, or,
+    // sharing deletion, one that lets others rename or delete it but not read it.
+    enum class Sharing { Nothing, Deletion };
+    virtual std::unique_ptr<HeldFile> HoldOpen(std::string_view path,
+                                               Sharing sharing = Sharing::Nothing) = 0;
     // A program file that is running while the world lives (this test program's own).
     virtual std::string RunningProgramFile() = 0;
     // The paths inside the scratch folder recorded for deletion at the next restart,

@@ -79,10 +79,12 @@ TEST_F(WineUninstallTest, ProgramInTheInstallationFolderGoesWithItAtTheNextResta
     os.programPath = target + "Install.exe";
     Uninstall();
     EXPECT_EQ(prompts.Boxes(), std::vector<Box>{Info(kUninstallFarewell)});
-    EXPECT_EQ(world->FileContent(target + "Install.exe"), "me");
+    // Set aside under a name of its own, which no later installation uses.
+    EXPECT_EQ(world->FileContent(target + "Install.exe.1.tmp"), "me");
+    EXPECT_FALSE(world->StoredName(target + "Install.exe"));
     EXPECT_FALSE(os.FileExists(target + "Tool.exe"));
     EXPECT_EQ(world->RestartDeletions(),
-              (std::vector<std::string>{target + "Install.exe", target}));
+              (std::vector<std::string>{target + "Install.exe.1.tmp", target}));
 }
 
 } // namespace

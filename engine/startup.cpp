@@ -1,7 +1,9 @@
 #include "engine/startup.h"
 
+#include "common/error.h"
 #include "common/texts.h"
 #include "engine/run_mode.h"
+#include "engine/seal_check.h"
 #include "engine/uninstall_entry.h"
 
 namespace installer::engine {
@@ -27,10 +29,26 @@ std::string FolderPart(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Whether the window may show the manifest's product section: a sealed program shows
+// only the sealed manifest's (the default folder among it) and the defaults otherwise;
+// the licence step or the uninstall then refuses the package with its box.
+bool Trusted(State& state) {
+    if (IsUninstallMode(state.system)) {
+        return RefuseManifestCopy(state).empty();
+    }
+    try {
+        CheckPackageAtStart(state);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 } // namespace
 
 MainWindowTexts StartUp(State& state) {
     platform::System& system = state.system;
+    const ManifestFile nothing(system);
     state.WinDir = system.WindowsFolder() + '\\';
     state.SysDir = system.SystemFolder() + '\\';
 
@@ -49,7 +67,9 @@ MainWindowTexts StartUp(State& state) {
         state.Manifest.Bind(state.SourceDir + std::string(texts::kManifestName));
     }
 
-    const ProductInfo product = ReadProductInfo(state.Manifest);
+    // Read once, here: every later lookup, in either mode, answers from these bytes.
+    state.Manifest.Load();
+    const ProductInfo product = ReadProductInfo(Trusted(state) ? state.Manifest : nothing);
     return MainWindowTexts{
         .productLine = product.name + " (" + product.version + ")",
         .copyrightLine = product.copyright,

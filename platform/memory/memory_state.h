@@ -23,7 +23,7 @@ struct FileNode {
     std::string content;
     bool readOnly = false; // files only
     bool heldOpen = false; // by another program, without sharing: files only
-    bool held = false;     // files only: HoldUnchanged
+    int held = 0;          // files only: holds of ReadHeld alive
     std::map<std::string, std::unique_ptr<FileNode>, FoldedLess> children; // by folded name
 };
 

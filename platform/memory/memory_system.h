@@ -119,7 +119,7 @@ public:
     std::optional<std::string> ReadWholeFile(std::string_view path) override;
     bool FolderExists(std::string_view path) override;
     std::optional<Digest> FileDigest(std::string_view path) override;
-    bool HoldUnchanged(std::string_view path) override;
+    std::optional<HeldFile> ReadHeld(std::string_view path) override;
     std::string SealPayload() override;
     std::vector<std::string> Drives() override;
     std::vector<std::string> Subfolders(std::string_view folder) override;

@@ -397,21 +397,43 @@ TEST_F(PlatformContract, FileDigestIsTheSha256OfTheStoredBytes) {
     EXPECT_FALSE(system.FileDigest(world->Scratch()));
 }
 
-TEST_F(PlatformContract, AHeldFileCanBeReadButNotReplacedOrDeleted) {
+TEST_F(PlatformContract, AFileReadHeldIsItsBytesAndCannotBeReplacedOrDeletedWhileHeld) {
     const std::string held = InScratch("Install.ini");
-    world->PutFile(held, "[Pfad]\r\nZiel=Paket\r\n");
+    const std::string bytes("[Pfad]\r\nZiel=Paket \x80\x9F\xE4\r\n\0Rest", 27);
+    world->PutFile(held, bytes);
     world->PutFile(InScratch("Anders.ini"), "[Pfad]\r\nZiel=Fremd\r\n");
-    EXPECT_FALSE(system.HoldUnchanged(InScratch("Fehlt.ini")));
-    ASSERT_TRUE(system.HoldUnchanged(held));
+    world->PutFolder(InScratch("Ordner"));
+    EXPECT_FALSE(system.ReadHeld(InScratch("Fehlt.ini")));
+    EXPECT_FALSE(system.ReadHeld(InScratch("Ordner")));
+    {
+        auto first = system.ReadHeld(held);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->bytes, bytes);
+        // Held twice: each hold alone keeps it.
+        auto second = system.ReadHeld(held);
+        ASSERT_TRUE(second);
+        first.reset();
+        EXPECT_FALSE(system.CopyFileTo(InScratch("Anders.ini"), held, false));
+        EXPECT_FALSE(system.DeleteOneFile(held));
+        // Readers are let in.
+        EXPECT_EQ(system.ReadWholeFile(held), bytes);
+        EXPECT_EQ(system.FileDigest(held), platform::Sha256Of(bytes));
+        EXPECT_TRUE(system.CopyFileTo(held, InScratch("Kopie.ini"), false));
+        EXPECT_EQ(world->FileContent(InScratch("Kopie.ini")), bytes);
+    }
+    // Let go, it is an ordinary file again.
+    EXPECT_TRUE(system.CopyFileTo(InScratch("Anders.ini"), held, false));
+    EXPECT_TRUE(system.DeleteOneFile(held));
+}
 
-    EXPECT_FALSE(system.CopyFileTo(InScratch("Anders.ini"), held, false));
-    EXPECT_FALSE(system.DeleteOneFile(held));
-    EXPECT_EQ(system.ReadProfileString("Pfad", "Ziel", "-", held), "Paket");
-    EXPECT_TRUE(system.FileDigest(held));
-    EXPECT_TRUE(system.CopyFileTo(held, InScratch("Kopie.ini"), false));
-    EXPECT_EQ(world->FileContent(InScratch("Kopie.ini")), "[Pfad]\r\nZiel=Paket\r\n");
-    // Holding it twice is no change.
-    EXPECT_TRUE(system.HoldUnchanged(held));
+TEST_F(PlatformContract, AFileAnotherProgramHoldsOpenCannotBeReadHeld) {
+    const std::string file = InScratch("Offen.ini");
+    world->PutFile(file, "x");
+    {
+        const auto open = world->HoldOpen(file);
+        EXPECT_FALSE(system.ReadHeld(file));
+    }
+    EXPECT_EQ(system.ReadHeld(file)->bytes, "x");
 }
 
 TEST_F(PlatformContract, AProgramBuiltUnsealedCarriesZerosAsItsSeal) {

@@ -49,7 +49,9 @@ public:
     std::optional<platform::Digest> FileDigest(std::string_view path) override {
         return real_.FileDigest(path);
     }
-    bool HoldUnchanged(std::string_view path) override { return real_.HoldUnchanged(path); }
+    std::optional<platform::HeldFile> ReadHeld(std::string_view path) override {
+        return real_.ReadHeld(path);
+    }
     std::string SealPayload() override { return real_.SealPayload(); }
     std::vector<std::string> Drives() override { return real_.Drives(); }
     std::vector<std::string> Subfolders(std::string_view folder) override {

@@ -1,10 +1,21 @@
-#include "platform/memory/profile_text.h"
+#include "platform/profile_text.h"
 
-#include "platform/memory/text_case.h"
+#include <algorithm>
 
-namespace installer::platform::memory {
+namespace installer::platform {
 
 namespace {
+
+// The profile functions take a 1024-character buffer.
+constexpr std::size_t kProfileValueLimit = 1023;
+
+// Sections and keys fold ASCII letters only: "\xE4" and "\xC4" differ.
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+               return lower(x) == lower(y);
+           });
+}
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -108,4 +119,20 @@ std::vector<std::string> ListProfileKeys(std::string_view text, std::string_view
     return keys;
 }
 
-} // namespace installer::platform::memory
+} // namespace installer::platform
+
+namespace installer::platform {
+
+std::string ProfileString(std::string_view text, std::string_view section, std::string_view key,
+                          std::string_view fallback) {
+    std::optional<std::string> value = FindProfileValue(text, section, key);
+    if (!value) {
+        // The default loses its trailing blanks, as the real function's does.
+        const auto end = fallback.find_last_not_of(' ');
+        value = std::string(fallback.substr(0, end == std::string_view::npos ? 0 : end + 1));
+    }
+    value->resize(std::min(value->size(), kProfileValueLimit));
+    return *value;
+}
+
+} // namespace installer::platform

@@ -61,10 +61,6 @@ public:
     std::unique_ptr<platform::Registry> CreateRegistry() override {
         return memory_.CreateRegistry();
     }
-    std::string ReadProfileString(std::string_view section, std::string_view key,
-                                  std::string_view fallback, std::string_view file) override {
-        return memory_.ReadProfileString(section, key, fallback, file);
-    }
     bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) override;
     bool DeleteOneFile(std::string_view path) override;
     platform::Deletion DeleteFileTellingWhy(std::string_view path) override;

@@ -104,11 +104,6 @@ public:
 
     virtual std::unique_ptr<Registry> CreateRegistry() = 0;
 
-    // At most 1023 characters; `fallback` when the file, section or key is missing.
-    // A bare file name is looked up in the Windows folder.
-    virtual std::string ReadProfileString(std::string_view section, std::string_view key,
-                                          std::string_view fallback, std::string_view file) = 0;
-
     // With `failIfExists` off an existing target is replaced. The copy takes the
     // source's attributes, the read-only one included.
     virtual bool CopyFileTo(std::string_view source, std::string_view target,

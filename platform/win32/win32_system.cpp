@@ -12,10 +12,6 @@ namespace installer::platform::win32 {
 
 namespace {
 
-// The profile functions take a 1024-character buffer: values longer than 1023
-// characters come back cut.
-constexpr DWORD kProfileBuffer = 1024;
-
 std::string WithoutTrailingBackslash(std::string path) {
     while (!path.empty() && path.back() == '\\') {
         path.pop_back();
@@ -68,15 +64,6 @@ std::string Win32System::FirstArgument() {
 
 std::unique_ptr<Registry> Win32System::CreateRegistry() {
     return std::make_unique<Win32Registry>();
-}
-
-std::string Win32System::ReadProfileString(std::string_view section, std::string_view key,
-                                           std::string_view fallback, std::string_view file) {
-    char buffer[kProfileBuffer];
-    const DWORD length = GetPrivateProfileStringA(
-        std::string(section).c_str(), std::string(key).c_str(), std::string(fallback).c_str(),
-        buffer, kProfileBuffer, std::string(file).c_str());
-    return std::string(buffer, length);
 }
 
 bool Win32System::CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) {
@@ -207,8 +194,8 @@ std::optional<std::string> ReadToEnd(HANDLE file) {
 // Shared with readers only: a writer, a rename or a deletion needs a share mode this
 // handle does not grant, and an open writer makes this open fail.
 UniqueFile OpenForReading(std::string_view path) {
-    return UniqueFile(CreateFileA(std::string(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return UniqueFile(CreateFileA(std::string(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 class Win32FileHold final : public FileHold {

@@ -24,8 +24,6 @@ public:
     std::string ProgramPath() override;
     std::string FirstArgument() override;
     std::unique_ptr<Registry> CreateRegistry() override;
-    std::string ReadProfileString(std::string_view section, std::string_view key,
-                                  std::string_view fallback, std::string_view file) override;
     bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) override;
     bool DeleteOneFile(std::string_view path) override;
     Deletion DeleteFileTellingWhy(std::string_view path) override;

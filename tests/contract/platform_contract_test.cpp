@@ -316,10 +316,10 @@ TEST_F(PlatformContract, ProfileReadingFollowsTheWindowsRules) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(system.ReadProfileString(c.section, c.key, c.fallback, manifest), c.expected);
+        EXPECT_EQ(world->ReadProfileString(c.section, c.key, c.fallback, manifest), c.expected);
     }
     EXPECT_EQ(
-        system.ReadProfileString("Produktinformationen", "Name", "Vorgabe", InScratch("Fehlt.ini")),
+        world->ReadProfileString("Produktinformationen", "Name", "Vorgabe", InScratch("Fehlt.ini")),
         "Vorgabe");
 }
 
@@ -327,9 +327,9 @@ TEST_F(PlatformContract, ProfileReadingLooksABareFileNameUpInTheWindowsFolder) {
     const std::string name = "zandorik-" + CurrentTestName() + ".ini";
     world->PutFile(world->WindowsFolder() + '\\' + name, "[Pfad]\r\nZiel=Windows\r\n");
     world->PutFile(InScratch(name), "[Pfad]\r\nZiel=Scratch\r\n");
-    EXPECT_EQ(system.ReadProfileString("Pfad", "Ziel", "-", name), "Windows");
-    EXPECT_EQ(system.ReadProfileString("Pfad", "Ziel", "-", InScratch(name)), "Scratch");
-    EXPECT_EQ(system.ReadProfileString("Pfad", "Ziel", "-", "zandorik-fehlt.ini"), "-");
+    EXPECT_EQ(world->ReadProfileString("Pfad", "Ziel", "-", name), "Windows");
+    EXPECT_EQ(world->ReadProfileString("Pfad", "Ziel", "-", InScratch(name)), "Scratch");
+    EXPECT_EQ(world->ReadProfileString("Pfad", "Ziel", "-", "zandorik-fehlt.ini"), "-");
 }
 
 // --- relative paths ------------------------------------------------------------------
@@ -353,10 +353,10 @@ TEST_F(PlatformContract, RelativePathsAreTakenAgainstTheCurrentFolder) {
     EXPECT_EQ(world->FileContent(package + "\\Neu\\Kopie.ini"), "[Pfad]\r\nZiel=Paket\r\n");
 
     // For profiles only a name without any separator goes to the Windows folder.
-    EXPECT_EQ(system.ReadProfileString("Pfad", "Ziel", "-", ".\\Install.ini"), "Paket");
-    EXPECT_EQ(system.ReadProfileString("Pfad", "Ziel", "-", "Neu\\Kopie.ini"), "Paket");
-    EXPECT_EQ(system.ReadProfileString("Pfad", "Ziel", "-", "Neu/Kopie.ini"), "Paket");
-    EXPECT_EQ(system.ReadProfileString("Pfad", "Ziel", "-", "Kopie.ini"), "-");
+    EXPECT_EQ(world->ReadProfileString("Pfad", "Ziel", "-", ".\\Install.ini"), "Paket");
+    EXPECT_EQ(world->ReadProfileString("Pfad", "Ziel", "-", "Neu\\Kopie.ini"), "Paket");
+    EXPECT_EQ(world->ReadProfileString("Pfad", "Ziel", "-", "Neu/Kopie.ini"), "Paket");
+    EXPECT_EQ(world->ReadProfileString("Pfad", "Ziel", "-", "Kopie.ini"), "-");
 }
 
 // --- files and folders -----------------------------------------------------------------

@@ -62,10 +62,6 @@ public:
         heldReads += path == path_ ? 1 : 0;
         return Counted(path, ForwardingSystem::ReadHeld(path));
     }
-    std::string ReadProfileString(std::string_view section, std::string_view key,
-                                  std::string_view fallback, std::string_view file) override {
-        return Counted(file, ForwardingSystem::ReadProfileString(section, key, fallback, file));
-    }
     std::optional<std::string> ReadWholeFile(std::string_view path) override {
         return Counted(path, ForwardingSystem::ReadWholeFile(path));
     }

@@ -14,8 +14,8 @@ namespace installer::platform {
 // The value of `key` in the first section named `section` (both compared without
 // regard to the case of ASCII letters), blanks around it removed and one pair of enclosing quotes
 // dropped; nothing when the section or key is missing or the key has no "=".
-std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
-                                            std::string_view key);
+std::optional<std::string_view> FindProfileValue(std::string_view text, std::string_view section,
+                                                 std::string_view key);
 
 // The key names of the first section named `section`, as written and in file order,
 // each once (compared as the lookup compares them): the keys a lookup can find.

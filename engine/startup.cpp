@@ -59,8 +59,9 @@ MainWindowTexts StartUp(State& state) {
     state.SourceDir =
         IsUninstallMode(system) ? ReadInstalledFolder(state) : FolderPart(system.ProgramPath());
 
-    // Without a folder the bare file name would be looked up in the Windows folder,
-    // where any other product's "Install.ini" could then decide what gets deleted.
+    // Without a folder there is no manifest: a bare file name would find another
+    // product's "Install.ini" (in the current or the Windows folder), which would then
+    // decide what gets deleted.
     if (state.SourceDir.empty()) {
         state.Manifest.Unbind();
     } else {

@@ -205,15 +205,20 @@ public:
         Repoint(folder);
     }
     ~UnixLink() {
-        RunUnix("/bin/rm -f " + Quoted(UnixPath(Parent()) + "/" + Name()));
-        WaitUntil([&] { return !FolderExists(path_); }, "the link " + path_ + " to go");
+        // A link that stays fails the test (the wait records it); nothing leaves here.
+        try {
+            RunUnix("/bin/rm -f " + Quoted(UnixPath(Parent()) + "/" + Name()));
+            WaitUntil([&] { return !FolderExists(path_); }, "the link " + path_ + " to go");
+        } catch (const DriverError&) {
+        }
     }
     UnixLink(const UnixLink&) = delete;
     UnixLink& operator=(const UnixLink&) = delete;
 
     const std::string& Path() const { return path_; }
 
-    // From now on the link leads to `folder`, which holds a file of that name alone.
+    // From now on the link leads to `folder`: returns once the link shows that folder's
+    // marker file (MarkerName), which no other folder has.
     void Repoint(const std::string& folder) {
         RunUnix("/bin/ln -sfn " + Quoted(UnixPath(folder)) + " " +
                 Quoted(UnixPath(Parent()) + "/" + Name()));

@@ -20,7 +20,7 @@ void ManifestFile::Load() {
 
 std::string ManifestFile::Read(std::string_view section, std::string_view key,
                                std::string_view fallback) const {
-    if (!path_) {
+    if (!path_ || distrusted_) {
         return std::string(fallback);
     }
     if (watch_) {

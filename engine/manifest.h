@@ -41,6 +41,9 @@ public:
     const std::string& Bytes() const { return bytes_; }
     // Lets go of the file, keeping its bytes: for the run that deletes it.
     void Release() { hold_.reset(); }
+    // From now on every value is its default: the bytes are not the sealed ones and
+    // nothing of them may be shown (the checks still find them refused).
+    void Distrust() { distrusted_ = true; }
 
     std::string Read(std::string_view section, std::string_view key,
                      std::string_view fallback = {}) const;
@@ -55,12 +58,14 @@ private:
     void Drop() {
         bytes_.clear();
         hold_.reset();
+        distrusted_ = false;
     }
 
     platform::System& system_;
     std::optional<std::string> path_;
     std::string bytes_;
     std::unique_ptr<platform::FileHold> hold_;
+    bool distrusted_ = false;
     std::function<void(std::string_view, std::string_view)> watch_;
 };
 

@@ -48,7 +48,6 @@ bool Trusted(State& state) {
 
 MainWindowTexts StartUp(State& state) {
     platform::System& system = state.system;
-    const ManifestFile nothing(system);
     state.WinDir = system.WindowsFolder() + '\\';
     state.SysDir = system.SystemFolder() + '\\';
 
@@ -70,7 +69,10 @@ MainWindowTexts StartUp(State& state) {
 
     // Read once, here: every later lookup, in either mode, answers from these bytes.
     state.Manifest.Load();
-    const ProductInfo product = ReadProductInfo(Trusted(state) ? state.Manifest : nothing);
+    if (!Trusted(state)) {
+        state.Manifest.Distrust();
+    }
+    const ProductInfo product = ReadProductInfo(state.Manifest);
     return MainWindowTexts{
         .productLine = product.name + " (" + product.version + ")",
         .copyrightLine = product.copyright,

@@ -91,8 +91,17 @@ std::string EntryValue(DryRun& run, std::string_view name) {
     return text ? *text : std::string();
 }
 
+// The manifest values a run looks up go into the journal, for the findings.
+void JournalReads(DryRun& run, engine::State& state) {
+    state.Manifest.WatchReads([&run, &state](std::string_view section, std::string_view key) {
+        run.system.journal.reads.push_back(
+            {std::string(section), std::string(key), state.Manifest.Path().value_or("")});
+    });
+}
+
 void RunInstall(DryRun& run, const Options& options) {
     Report& report = run.report;
+    JournalReads(run, run.install);
     const engine::MainWindowTexts shown = engine::StartUp(run.install);
     try {
         run.memory.PutFolder(run.install.QuickLaunchDir);
@@ -168,6 +177,7 @@ void RunUninstall(DryRun& run, const Options& options) {
     run.programAfterInstall = run.memory.FileContent(report.program).has_value();
     run.memory.SetProgramPath(report.program);
     run.memory.SetFirstArgument(std::string(texts::kUninstallArgument));
+    JournalReads(run, run.uninstall);
     engine::StartUp(run.uninstall);
     report.manifest = run.uninstall.Manifest.Path().value_or(std::string(texts::kManifestName));
     report.manifestFound = run.memory.FileContent(report.manifest).has_value();

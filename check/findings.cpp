@@ -6,7 +6,7 @@
 #include "common/texts.h"
 #include "engine/tokens.h"
 #include "engine/uninstall_entry.h"
-#include "platform/memory/profile_text.h"
+#include "platform/profile_text.h"
 #include "platform/memory/text_case.h"
 
 #include <algorithm>
@@ -16,8 +16,8 @@ namespace installer::check {
 
 namespace {
 
-using platform::memory::FindProfileValue;
-using platform::memory::ListProfileKeys;
+using platform::FindProfileValue;
+using platform::ListProfileKeys;
 using platform::memory::SameIgnoringAsciiCase;
 
 std::string Quoted(std::string_view text) {

@@ -39,12 +39,6 @@ void Journal::ClearWork() {
     links.clear();
 }
 
-std::string RecordingSystem::ReadProfileString(std::string_view section, std::string_view key,
-                                               std::string_view fallback, std::string_view file) {
-    journal.reads.push_back({std::string(section), std::string(key), std::string(file)});
-    return memory_.ReadProfileString(section, key, fallback, file);
-}
-
 bool RecordingSystem::CopyFileTo(std::string_view source, std::string_view target,
                                  bool failIfExists) {
     const bool ok = memory_.CopyFileTo(source, target, failIfExists);

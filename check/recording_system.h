@@ -1,8 +1,8 @@
 #pragma once
 
 // The in-memory Windows as the engine sees it, with a journal of what the engine
-// asked of it: which manifest values it read, and every copy, folder, deletion and
-// shortcut, with its result.
+// asked of it: every copy, folder, deletion and shortcut, with its result, and which
+// manifest values it looked up (the runs' manifests report those).
 
 #include "platform/memory/memory_system.h"
 
@@ -37,7 +37,7 @@ struct LinkSave {
 };
 
 struct Journal {
-    std::vector<ProfileRead> reads; // kept over both runs
+    std::vector<ProfileRead> reads; // kept over both runs; the dry run fills it
     std::vector<Copy> copies;
     std::vector<Attempt> folders;
     std::vector<Attempt> deletions;     // files and folders, in the order asked
@@ -61,8 +61,6 @@ public:
     std::unique_ptr<platform::Registry> CreateRegistry() override {
         return memory_.CreateRegistry();
     }
-    std::string ReadProfileString(std::string_view section, std::string_view key,
-                                  std::string_view fallback, std::string_view file) override;
     bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) override;
     bool DeleteOneFile(std::string_view path) override;
     platform::Deletion DeleteFileTellingWhy(std::string_view path) override;
@@ -88,7 +86,9 @@ public:
     std::optional<platform::Digest> FileDigest(std::string_view path) override {
         return memory_.FileDigest(path);
     }
-    bool HoldUnchanged(std::string_view path) override { return memory_.HoldUnchanged(path); }
+    std::optional<platform::HeldFile> ReadHeld(std::string_view path) override {
+        return memory_.ReadHeld(path);
+    }
     std::string SealPayload() override { return memory_.SealPayload(); }
     std::vector<std::string> Drives() override { return memory_.Drives(); }
     std::vector<std::string> Subfolders(std::string_view folder) override {

@@ -3,15 +3,30 @@
 #include "common/texts.h"
 #include "engine/ascii.h"
 #include "engine/tokens.h"
+#include "platform/profile_text.h"
 
 namespace installer::engine {
 
+void ManifestFile::Load() {
+    Drop();
+    if (!path_) {
+        return;
+    }
+    if (auto held = system_.ReadHeld(*path_)) {
+        bytes_ = std::move(held->bytes);
+        hold_ = std::move(held->hold);
+    }
+}
+
 std::string ManifestFile::Read(std::string_view section, std::string_view key,
                                std::string_view fallback) const {
-    if (!path_) {
+    if (!path_ || distrusted_) {
         return std::string(fallback);
     }
-    return system_.ReadProfileString(section, key, fallback, *path_);
+    if (watch_) {
+        watch_(section, key);
+    }
+    return platform::ProfileString(bytes_, section, key, fallback);
 }
 
 std::string ReadProductVersion(const ManifestFile& manifest) {

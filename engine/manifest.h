@@ -1,13 +1,15 @@
 #pragma once
 
-// The manifest "Install.ini": its product section and its two lists. Every value
-// is read from the file when it is asked for; nothing is cached, so each walk sees
-// the file as it is at that moment.
+// The manifest "Install.ini": its product section and its two lists. The file is read
+// once, through the handle that then holds it, and every value is looked up in those
+// bytes with the profile reader's rules: what was read (and, for a sealed program,
+// checked) is what every walk sees, whatever the file's name comes to point at later.
 
 #include "engine/folders.h"
 #include "platform/system.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,22 +17,56 @@
 
 namespace installer::engine {
 
-// A profile file the program reads values from. Unbound, it reads no file at all
-// and every value is its default.
+// A profile file the program reads values from. Unbound, or bound to a file that
+// could not be read, it has no bytes and every value is its default.
 class ManifestFile {
 public:
     explicit ManifestFile(platform::System& system) : system_(system) {}
 
-    void Bind(std::string path) { path_ = std::move(path); }
-    void Unbind() { path_.reset(); }
+    void Bind(std::string path) {
+        path_ = std::move(path);
+        Drop();
+    }
+    void Unbind() {
+        path_.reset();
+        Drop();
+    }
     const std::optional<std::string>& Path() const { return path_; }
+
+    // Reads the bound file's bytes and keeps it held, so that nobody changes or
+    // deletes it while the program relies on it. Nothing when unbound.
+    void Load();
+    // Whether the bound file was read (and is held); false for a missing one.
+    bool Held() const { return hold_ != nullptr; }
+    const std::string& Bytes() const { return bytes_; }
+    // Lets go of the file, keeping its bytes: for the run that deletes it.
+    void Release() { hold_.reset(); }
+    // From now on every value is its default: the bytes are not the sealed ones and
+    // nothing of them may be shown (the checks still find them refused).
+    void Distrust() { distrusted_ = true; }
 
     std::string Read(std::string_view section, std::string_view key,
                      std::string_view fallback = {}) const;
 
+    // Called with each section and key looked up: the check tool's account of
+    // what the program reads.
+    void WatchReads(std::function<void(std::string_view, std::string_view)> watch) {
+        watch_ = std::move(watch);
+    }
+
 private:
+    void Drop() {
+        bytes_.clear();
+        hold_.reset();
+        distrusted_ = false;
+    }
+
     platform::System& system_;
     std::optional<std::string> path_;
+    std::string bytes_;
+    std::unique_ptr<platform::FileHold> hold_;
+    bool distrusted_ = false;
+    std::function<void(std::string_view, std::string_view)> watch_;
 };
 
 struct ProductInfo {
@@ -42,8 +78,7 @@ struct ProductInfo {
 };
 
 ProductInfo ReadProductInfo(const ManifestFile& manifest);
-// The version alone, for a reader that needs nothing else: each value read is a
-// lookup in the file.
+// The version alone, for a reader that needs nothing else.
 std::string ReadProductVersion(const ManifestFile& manifest);
 
 // The two optional keys of the product section that only the uninstall entry uses:
@@ -84,8 +119,7 @@ void WalkShortcuts(const ManifestFile& manifest, const Folders& folders,
                    const std::function<void(const ShortcutEntry&)>& visit);
 
 // The entries WalkFiles visits, in its order: for a run that needs the list more
-// than once. Every value read is a trip through the profile reader, which opens the
-// file each time; a list read once costs half of one read twice.
+// than once.
 std::vector<FileEntry> ReadFileList(const ManifestFile& manifest, const Folders& folders);
 
 } // namespace installer::engine

@@ -17,16 +17,20 @@ std::string MismatchText(std::string_view path) {
     throw Error(MismatchText(path));
 }
 
-// Held first, then hashed: what was hashed is what every later read sees.
+// The bytes hashed are the ones read through the handle that holds the file.
 platform::Digest HeldDigest(State& state, const std::string& path) {
-    if (!state.packageHeld && !state.system.HoldUnchanged(path)) {
+    auto held = state.system.ReadHeld(path);
+    if (!held) {
         Mismatch(path);
     }
-    const auto digest = state.system.FileDigest(path);
-    if (!digest) {
-        Mismatch(path);
-    }
-    return *digest;
+    state.programHold = std::move(held->hold);
+    return platform::Sha256Of(held->bytes);
+}
+
+// Whether the manifest's bytes, as read once at start-up, are the sealed ones.
+bool IsSealedManifest(const State& state) {
+    return state.Manifest.Held() &&
+           platform::Sha256Of(state.Manifest.Bytes()) == state.seal.manifest;
 }
 
 } // namespace
@@ -48,11 +52,12 @@ void CheckPackageAtStart(State& state) {
     if (!manifest) {
         Mismatch(texts::kManifestName);
     }
-    if (HeldDigest(state, *manifest) != state.seal.manifest) {
+    if (!IsSealedManifest(state)) {
         Mismatch(*manifest);
     }
     const auto end = state.seal.files.begin() + static_cast<std::ptrdiff_t>(state.seal.count);
-    if (std::any_of(state.seal.files.begin(), end, [](const SealEntry& e) { return e.program; })) {
+    if (!state.packageHeld &&
+        std::any_of(state.seal.files.begin(), end, [](const SealEntry& e) { return e.program; })) {
         state.programDigest = HeldDigest(state, state.system.ProgramPath());
     }
     state.packageHeld = true;
@@ -87,10 +92,10 @@ std::string RefuseManifestCopy(State& state) {
     if (read == SealState::Malformed) {
         return texts::Format(texts::kSealBroken, state.system.ProgramPath());
     }
-    const auto& manifest = state.Manifest.Path();
-    // Without an entry no manifest is read, and nothing it could list is deleted.
-    if (state.sealed && manifest && state.system.FileDigest(*manifest) != state.seal.manifest) {
-        return MismatchText(*manifest);
+    // Without an entry, or without a copy, no manifest is read and nothing it could
+    // list is deleted: only a copy that is there and not the sealed one is refused.
+    if (state.sealed && state.Manifest.Held() && !IsSealedManifest(state)) {
+        return MismatchText(*state.Manifest.Path());
     }
     return {};
 }

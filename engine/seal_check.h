@@ -15,10 +15,10 @@ namespace installer::engine {
 // Raises "Das Siegel von ... ist beschädigt" for a seal that does not parse.
 void ReadOwnSeal(State& state);
 
-// Install mode, before the licence is shown and again before the run: reads the seal;
-// the manifest, and the program's own file when the seal lists it, are held unchanged
-// for the rest of the process (every later walk reads the manifest again; they are
-// held once) and must match the seal.
+// Install mode, at start-up before anything of the manifest is shown, before the
+// licence and again before the run: reads the seal; the manifest's bytes as start-up
+// read them must match it, and the program's own file, when the seal lists it, is
+// read and held for the rest of the process and must match too.
 void CheckPackageAtStart(State& state);
 
 // The licence file's bytes as they were read for showing.
@@ -30,7 +30,8 @@ void CheckInstalledCopy(State& state, std::size_t index, const std::string& sour
                         const std::string& target);
 
 // Uninstall mode, before anything is deleted: the manifest copy in the installation
-// folder decides what is deleted and must be the sealed manifest. Empty when the run
+// folder, as start-up read it, decides what is deleted and must be the sealed
+// manifest; a missing copy lists nothing and is no refusal. Empty when the run
 // may go on; otherwise the text that says why not (a file that is not the sealed one,
 // a seal that does not parse). Raises nothing: the run shows it and ends.
 std::string RefuseManifestCopy(State& state);

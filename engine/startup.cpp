@@ -1,7 +1,9 @@
 #include "engine/startup.h"
 
+#include "common/error.h"
 #include "common/texts.h"
 #include "engine/run_mode.h"
+#include "engine/seal_check.h"
 #include "engine/uninstall_entry.h"
 
 namespace installer::engine {
@@ -27,6 +29,21 @@ std::string FolderPart(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Whether the window may show the manifest's product section: a sealed program shows
+// only the sealed manifest's (the default folder among it) and the defaults otherwise;
+// the licence step or the uninstall then refuses the package with its box.
+bool Trusted(State& state) {
+    if (IsUninstallMode(state.system)) {
+        return RefuseManifestCopy(state).empty();
+    }
+    try {
+        CheckPackageAtStart(state);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 } // namespace
 
 MainWindowTexts StartUp(State& state) {
@@ -41,14 +58,20 @@ MainWindowTexts StartUp(State& state) {
     state.SourceDir =
         IsUninstallMode(system) ? ReadInstalledFolder(state) : FolderPart(system.ProgramPath());
 
-    // Without a folder the bare file name would be looked up in the Windows folder,
-    // where any other product's "Install.ini" could then decide what gets deleted.
+    // Without a folder there is no manifest: a bare file name would find another
+    // product's "Install.ini" (in the current or the Windows folder), which would then
+    // decide what gets deleted.
     if (state.SourceDir.empty()) {
         state.Manifest.Unbind();
     } else {
         state.Manifest.Bind(state.SourceDir + std::string(texts::kManifestName));
     }
 
+    // Read once, here: every later lookup, in either mode, answers from these bytes.
+    state.Manifest.Load();
+    if (!Trusted(state)) {
+        state.Manifest.Distrust();
+    }
     const ProductInfo product = ReadProductInfo(state.Manifest);
     return MainWindowTexts{
         .productLine = product.name + " (" + product.version + ")",

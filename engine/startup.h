@@ -14,8 +14,9 @@ struct MainWindowTexts {
 };
 
 // The main window's creation: fills the folder values (all but `InstallDir`),
-// creates the settings accessor, finds the manifest for the run mode (without
-// reading it), and returns the texts of the product section.
+// creates the settings accessor, reads the manifest for the run mode once and holds
+// it, and returns the texts of its product section (for a sealed program only when
+// the manifest is the sealed one, the defaults otherwise).
 MainWindowTexts StartUp(State& state);
 
 } // namespace installer::engine

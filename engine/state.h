@@ -25,9 +25,10 @@ struct State : Folders {
     // The program's seal, once read: `sealed` is false for an unsealed program.
     Seal seal;
     bool sealed = false;
-    // The program's own file as it was when the seal was checked at start-up, and
-    // whether the manifest and that file are held unchanged already.
+    // The program's own file as it was when the seal was checked at start-up, the
+    // hold that keeps it so, and whether the package was checked already.
     std::optional<platform::Digest> programDigest;
+    std::unique_ptr<platform::FileHold> programHold;
     bool packageHeld = false;
 };
 

@@ -18,9 +18,7 @@ bool IsKept(const std::string& programPath, const FileEntry& entry, const std::s
            entry.name == texts::kManifestName;
 }
 
-// Both lists as the manifest holds them when the run starts. The manifest copy is
-// one of the files being deleted: read afresh during the walk, a copy listed under
-// another spelling would end the walk half-way, with the rest left on disk.
+// Both lists as the manifest held them when the run started, resolved once.
 struct Listed {
     std::vector<FileEntry> files;
     std::vector<ShortcutEntry> shortcuts;
@@ -47,6 +45,9 @@ bool RunUninstall(State& state, Prompts& prompts) {
     }
     state.InstallDir = TakeUninstallEntry(state);
     const Listed listed = ReadLists(state);
+    // Held since start-up, read and checked then; the copy is one of the files this
+    // run deletes, under whatever spelling the lists give it.
+    state.Manifest.Release();
 
     const std::string programPath = system.ProgramPath();
     Leftovers leftovers(system, state.InstallDir, listed.files);

@@ -59,6 +59,19 @@ public:
     virtual void Save(std::string_view linkFile) = 0;
 };
 
+// A file held open for reading and shared with readers only: while it lives, nobody
+// (this program included) can write, replace, rename or delete the file.
+class FileHold {
+public:
+    virtual ~FileHold() = default;
+};
+
+// A file's bytes, read through the handle that holds it.
+struct HeldFile {
+    std::string bytes;
+    std::unique_ptr<FileHold> hold;
+};
+
 // What became of a file deletion.
 enum class Deletion {
     Deleted,
@@ -90,11 +103,6 @@ public:
     virtual std::string FirstArgument() = 0;
 
     virtual std::unique_ptr<Registry> CreateRegistry() = 0;
-
-    // At most 1023 characters; `fallback` when the file, section or key is missing.
-    // A bare file name is looked up in the Windows folder.
-    virtual std::string ReadProfileString(std::string_view section, std::string_view key,
-                                          std::string_view fallback, std::string_view file) = 0;
 
     // With `failIfExists` off an existing target is replaced. The copy takes the
     // source's attributes, the read-only one included.
@@ -133,10 +141,10 @@ public:
 
     // The SHA-256 digest of a file's bytes as stored; nothing when it cannot be read.
     virtual std::optional<Digest> FileDigest(std::string_view path) = 0;
-    // Until the process ends, nobody (this program included) can write, replace,
-    // rename or delete the file: it stays open for reading, shared with readers only.
-    // False when it is missing or someone else has it open for writing.
-    virtual bool HoldUnchanged(std::string_view path) = 0;
+    // Opens the file once, holds it, and reads its bytes through that same handle, so
+    // that what was read is what the file stays while the hold lives. Nothing when it
+    // is missing or a folder, or someone else has it open for writing.
+    virtual std::optional<HeldFile> ReadHeld(std::string_view path) = 0;
     // The seal the running program carries, as its image holds it: kSealPayloadSize
     // bytes (platform/seal_area.h), all zeros for an unsealed program.
     virtual std::string SealPayload() = 0;

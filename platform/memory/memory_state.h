@@ -23,7 +23,7 @@ struct FileNode {
     std::string content;
     bool readOnly = false;       // files only
     bool heldOpen = false;       // by another program, without sharing: files only
-    bool held = false;           // files only: HoldUnchanged
+    int held = 0;                // files only: holds of ReadHeld alive
     bool sharesDeletion = false; // heldOpen, but renaming and deletion are shared
     bool deletePending = false;  // deleted while held: gone once released
     bool running = false;        // files only: a running program's image

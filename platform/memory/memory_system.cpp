@@ -3,8 +3,8 @@
 #include "common/error.h"
 #include "common/texts.h"
 #include "platform/command_line.h"
+#include "platform/profile_text.h"
 #include "platform/memory/memory_state.h"
-#include "platform/memory/profile_text.h"
 #include "platform/memory/text_case.h"
 #include "platform/seal_area.h"
 
@@ -15,8 +15,6 @@
 namespace installer::platform::memory {
 
 namespace {
-
-constexpr std::size_t kProfileValueLimit = 1023;
 
 std::string FoldedText(const MemoryPath& path) {
     return FoldCase(path.Text());
@@ -283,17 +281,9 @@ std::string MemorySystem::ReadProfileString(std::string_view section, std::strin
     // A bare file name is the file in the Windows folder.
     const bool bare = file.find_first_of("\\/") == std::string_view::npos;
     const std::string inWindows = bare ? state_->windowsFolder + '\\' + std::string(file) : "";
-    std::optional<std::string> value;
-    if (const FileNode* node = state_->FindFile(bare ? std::string_view(inWindows) : file)) {
-        value = FindProfileValue(node->content, section, key);
-    }
-    if (!value) {
-        // The default loses its trailing blanks, as the real function's does.
-        auto end = fallback.find_last_not_of(' ');
-        value = std::string(fallback.substr(0, end == std::string_view::npos ? 0 : end + 1));
-    }
-    value->resize(std::min(value->size(), kProfileValueLimit));
-    return *value;
+    const FileNode* node = state_->FindFile(bare ? std::string_view(inWindows) : file);
+    return ProfileString(node ? std::string_view(node->content) : std::string_view(), section, key,
+                         fallback);
 }
 
 bool MemorySystem::CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) {
@@ -434,7 +424,7 @@ namespace {
 void ReleaseAll(FileNode& node) {
     node.heldOpen = false;
     node.sharesDeletion = false;
-    node.held = false;
+    node.held = 0;
     node.running = false;
     std::erase_if(node.children, [](const auto& child) { return child.second->deletePending; });
     for (auto& [key, child] : node.children) {
@@ -551,13 +541,37 @@ std::optional<Digest> MemorySystem::FileDigest(std::string_view path) {
     return Sha256Of(file->content);
 }
 
-bool MemorySystem::HoldUnchanged(std::string_view path) {
-    FileNode* node = state_->FindFile(path);
-    if (!node) {
-        return false;
+namespace {
+
+// Lets go of its file when it goes, if the file is still there (a restart releases
+// every hold of the model).
+class MemoryFileHold final : public FileHold {
+public:
+    MemoryFileHold(std::shared_ptr<MemoryState> state, MemoryPath path)
+        : state_(std::move(state)), path_(std::move(path)) {}
+    ~MemoryFileHold() override {
+        if (FileNode* node = state_->Find(path_); node && node->held > 0) {
+            --node->held;
+        }
     }
-    node->held = true;
-    return true;
+    MemoryFileHold(const MemoryFileHold&) = delete;
+    MemoryFileHold& operator=(const MemoryFileHold&) = delete;
+
+private:
+    std::shared_ptr<MemoryState> state_;
+    MemoryPath path_;
+};
+
+} // namespace
+
+std::optional<HeldFile> MemorySystem::ReadHeld(std::string_view path) {
+    const auto resolved = state_->Resolve(path);
+    FileNode* node = resolved ? state_->Find(*resolved) : nullptr;
+    if (!node || node->folder || resolved->trailingSeparator || node->heldOpen) {
+        return std::nullopt;
+    }
+    ++node->held;
+    return HeldFile{node->content, std::make_unique<MemoryFileHold>(state_, *resolved)};
 }
 
 bool MemorySystem::IsHeld(std::string_view path) const {

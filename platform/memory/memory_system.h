@@ -92,6 +92,13 @@ public:
 
     std::optional<LinkRecord> LinkAt(std::string_view path) const;
 
+    // A value of a profile file of the model, read by name as the system's profile
+    // reader would (at most 1023 characters; `fallback` when the file, section or key
+    // is missing; a bare file name is looked up in the Windows folder). The program
+    // never reads by name; the check tool and the tests do.
+    std::string ReadProfileString(std::string_view section, std::string_view key,
+                                  std::string_view fallback, std::string_view file);
+
     // The seal the program carries; all zeros (unsealed) unless set. Shorter bytes are
     // padded with zeros to the area's size, longer ones cut, as the area would.
     void SetSealPayload(std::string_view payload);
@@ -114,8 +121,6 @@ public:
     std::string ProgramPath() override;
     std::string FirstArgument() override;
     std::unique_ptr<Registry> CreateRegistry() override;
-    std::string ReadProfileString(std::string_view section, std::string_view key,
-                                  std::string_view fallback, std::string_view file) override;
     bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) override;
     bool DeleteOneFile(std::string_view path) override;
     Deletion DeleteFileTellingWhy(std::string_view path) override;
@@ -130,7 +135,7 @@ public:
     std::optional<std::string> ReadWholeFile(std::string_view path) override;
     bool FolderExists(std::string_view path) override;
     std::optional<Digest> FileDigest(std::string_view path) override;
-    bool HoldUnchanged(std::string_view path) override;
+    std::optional<HeldFile> ReadHeld(std::string_view path) override;
     std::string SealPayload() override;
     std::vector<std::string> Drives() override;
     std::vector<std::string> Subfolders(std::string_view folder) override;

@@ -13,10 +13,6 @@ namespace installer::platform::win32 {
 
 namespace {
 
-// The profile functions take a 1024-character buffer: values longer than 1023
-// characters come back cut.
-constexpr DWORD kProfileBuffer = 1024;
-
 std::string WithoutTrailingBackslash(std::string path) {
     while (!path.empty() && path.back() == '\\') {
         path.pop_back();
@@ -69,15 +65,6 @@ std::string Win32System::FirstArgument() {
 
 std::unique_ptr<Registry> Win32System::CreateRegistry() {
     return std::make_unique<Win32Registry>();
-}
-
-std::string Win32System::ReadProfileString(std::string_view section, std::string_view key,
-                                           std::string_view fallback, std::string_view file) {
-    char buffer[kProfileBuffer];
-    const DWORD length = GetPrivateProfileStringA(
-        std::string(section).c_str(), std::string(key).c_str(), std::string(fallback).c_str(),
-        buffer, kProfileBuffer, std::string(file).c_str());
-    return std::string(buffer, length);
 }
 
 bool Win32System::CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) {
@@ -205,22 +192,54 @@ bool Win32System::RemoveFolder(std::string_view path) {
     return RemoveDirectoryA(std::string(path).c_str()) != 0;
 }
 
-std::optional<std::string> Win32System::ReadWholeFile(std::string_view path) {
-    const UniqueFile file(CreateFileA(std::string(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        return std::nullopt;
-    }
+namespace {
+
+// Everything from the file's current position to its end; nothing when a read fails.
+std::optional<std::string> ReadToEnd(HANDLE file) {
     std::string content;
     char buffer[16384];
     DWORD read = 0;
-    while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr)) {
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr)) {
         if (read == 0) {
             return content;
         }
         content.append(buffer, read);
     }
     return std::nullopt;
+}
+
+// Shared with readers only: a writer, a rename or a deletion needs a share mode this
+// handle does not grant, and an open writer makes this open fail.
+UniqueFile OpenForReading(std::string_view path) {
+    return UniqueFile(CreateFileA(std::string(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+class Win32FileHold final : public FileHold {
+public:
+    explicit Win32FileHold(UniqueFile file) : file_(std::move(file)) {}
+
+private:
+    UniqueFile file_;
+};
+
+} // namespace
+
+std::optional<std::string> Win32System::ReadWholeFile(std::string_view path) {
+    const UniqueFile file = OpenForReading(path);
+    return file ? ReadToEnd(file.get()) : std::nullopt;
+}
+
+std::optional<HeldFile> Win32System::ReadHeld(std::string_view path) {
+    UniqueFile file = OpenForReading(path);
+    if (!file) {
+        return std::nullopt;
+    }
+    auto bytes = ReadToEnd(file.get());
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return HeldFile{std::move(*bytes), std::make_unique<Win32FileHold>(std::move(file))};
 }
 
 std::optional<Digest> Win32System::FileDigest(std::string_view path) {
@@ -240,18 +259,6 @@ std::optional<Digest> Win32System::FileDigest(std::string_view path) {
         WhileCopying();
     }
     return std::nullopt;
-}
-
-bool Win32System::HoldUnchanged(std::string_view path) {
-    // Shared with readers only: a writer, a rename or a deletion needs a share mode
-    // this handle does not grant, and an open writer makes this open fail.
-    UniqueFile file(CreateFileA(std::string(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        return false;
-    }
-    held_.push_front(std::move(file));
-    return true;
 }
 
 std::string Win32System::SealPayload() {

@@ -7,7 +7,6 @@
 
 #include <windows.h>
 
-#include <forward_list>
 #include <functional>
 
 namespace installer::platform::win32 {
@@ -25,8 +24,6 @@ public:
     std::string ProgramPath() override;
     std::string FirstArgument() override;
     std::unique_ptr<Registry> CreateRegistry() override;
-    std::string ReadProfileString(std::string_view section, std::string_view key,
-                                  std::string_view fallback, std::string_view file) override;
     bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) override;
     bool DeleteOneFile(std::string_view path) override;
     Deletion DeleteFileTellingWhy(std::string_view path) override;
@@ -41,7 +38,7 @@ public:
     std::optional<std::string> ReadWholeFile(std::string_view path) override;
     bool FolderExists(std::string_view path) override;
     std::optional<Digest> FileDigest(std::string_view path) override;
-    bool HoldUnchanged(std::string_view path) override;
+    std::optional<HeldFile> ReadHeld(std::string_view path) override;
     std::string SealPayload() override;
     std::vector<std::string> Drives() override;
     std::vector<std::string> Subfolders(std::string_view folder) override;
@@ -57,7 +54,6 @@ private:
 
     std::function<void()> whileCopying_;
     ULONGLONG lastWhileCopying_ = 0;
-    std::forward_list<UniqueFile> held_;
 };
 
 } // namespace installer::platform::win32

@@ -316,10 +316,10 @@ TEST_F(PlatformContract, ProfileReadingFollowsTheWindowsRules) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(system.ReadProfileString(c.section, c.key, c.fallback, manifest), c.expected);
+        EXPECT_EQ(world->ReadProfileString(c.section, c.key, c.fallback, manifest), c.expected);
     }
     EXPECT_EQ(
-        system.ReadProfileString("Produktinformationen", "Name", "Vorgabe", InScratch("Fehlt.ini")),
+        world->ReadProfileString("Produktinformationen", "Name", "Vorgabe", InScratch("Fehlt.ini")),
         "Vorgabe");
 }
 
@@ -327,9 +327,9 @@ TEST_F(PlatformContract, ProfileReadingLooksABareFileNameUpInTheWindowsFolder) {
     const std::string name = "zandorik-" + CurrentTestName() + ".ini";
     world->PutFile(world->WindowsFolder() + '\\' + name, "[Pfad]\r\nZiel=Windows\r\n");
     world->PutFile(InScratch(name), "[Pfad]\r\nZiel=Scratch\r\n");
-    EXPECT_EQ(system.ReadProfileString("Pfad", "Ziel", "-", name), "Windows");
-    EXPECT_EQ(system.ReadProfileString("Pfad", "Ziel", "-", InScratch(name)), "Scratch");
-    EXPECT_EQ(system.ReadProfileString("Pfad", "Ziel", "-", "zandorik-fehlt.ini"), "-");
+    EXPECT_EQ(world->ReadProfileString("Pfad", "Ziel", "-", name), "Windows");
+    EXPECT_EQ(world->ReadProfileString("Pfad", "Ziel", "-", InScratch(name)), "Scratch");
+    EXPECT_EQ(world->ReadProfileString("Pfad", "Ziel", "-", "zandorik-fehlt.ini"), "-");
 }
 
 // --- relative paths ------------------------------------------------------------------
@@ -353,10 +353,10 @@ TEST_F(PlatformContract, RelativePathsAreTakenAgainstTheCurrentFolder) {
     EXPECT_EQ(world->FileContent(package + "\\Neu\\Kopie.ini"), "[Pfad]\r\nZiel=Paket\r\n");
 
     // For profiles only a name without any separator goes to the Windows folder.
-    EXPECT_EQ(system.ReadProfileString("Pfad", "Ziel", "-", ".\\Install.ini"), "Paket");
-    EXPECT_EQ(system.ReadProfileString("Pfad", "Ziel", "-", "Neu\\Kopie.ini"), "Paket");
-    EXPECT_EQ(system.ReadProfileString("Pfad", "Ziel", "-", "Neu/Kopie.ini"), "Paket");
-    EXPECT_EQ(system.ReadProfileString("Pfad", "Ziel", "-", "Kopie.ini"), "-");
+    EXPECT_EQ(world->ReadProfileString("Pfad", "Ziel", "-", ".\\Install.ini"), "Paket");
+    EXPECT_EQ(world->ReadProfileString("Pfad", "Ziel", "-", "Neu\\Kopie.ini"), "Paket");
+    EXPECT_EQ(world->ReadProfileString("Pfad", "Ziel", "-", "Neu/Kopie.ini"), "Paket");
+    EXPECT_EQ(world->ReadProfileString("Pfad", "Ziel", "-", "Kopie.ini"), "-");
 }
 
 // --- files and folders -----------------------------------------------------------------
@@ -397,21 +397,43 @@ TEST_F(PlatformContract, FileDigestIsTheSha256OfTheStoredBytes) {
     EXPECT_FALSE(system.FileDigest(world->Scratch()));
 }
 
-TEST_F(PlatformContract, AHeldFileCanBeReadButNotReplacedOrDeleted) {
+TEST_F(PlatformContract, AFileReadHeldIsItsBytesAndCannotBeReplacedOrDeletedWhileHeld) {
     const std::string held = InScratch("Install.ini");
-    world->PutFile(held, "[Pfad]\r\nZiel=Paket\r\n");
+    const std::string bytes("[Pfad]\r\nZiel=Paket \x80\x9F\xE4\r\n\0Rest", 27);
+    world->PutFile(held, bytes);
     world->PutFile(InScratch("Anders.ini"), "[Pfad]\r\nZiel=Fremd\r\n");
-    EXPECT_FALSE(system.HoldUnchanged(InScratch("Fehlt.ini")));
-    ASSERT_TRUE(system.HoldUnchanged(held));
+    world->PutFolder(InScratch("Ordner"));
+    EXPECT_FALSE(system.ReadHeld(InScratch("Fehlt.ini")));
+    EXPECT_FALSE(system.ReadHeld(InScratch("Ordner")));
+    {
+        auto first = system.ReadHeld(held);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->bytes, bytes);
+        // Held twice: each hold alone keeps it.
+        auto second = system.ReadHeld(held);
+        ASSERT_TRUE(second);
+        first.reset();
+        EXPECT_FALSE(system.CopyFileTo(InScratch("Anders.ini"), held, false));
+        EXPECT_FALSE(system.DeleteOneFile(held));
+        // Readers are let in.
+        EXPECT_EQ(system.ReadWholeFile(held), bytes);
+        EXPECT_EQ(system.FileDigest(held), platform::Sha256Of(bytes));
+        EXPECT_TRUE(system.CopyFileTo(held, InScratch("Kopie.ini"), false));
+        EXPECT_EQ(world->FileContent(InScratch("Kopie.ini")), bytes);
+    }
+    // Let go, it is an ordinary file again.
+    EXPECT_TRUE(system.CopyFileTo(InScratch("Anders.ini"), held, false));
+    EXPECT_TRUE(system.DeleteOneFile(held));
+}
 
-    EXPECT_FALSE(system.CopyFileTo(InScratch("Anders.ini"), held, false));
-    EXPECT_FALSE(system.DeleteOneFile(held));
-    EXPECT_EQ(system.ReadProfileString("Pfad", "Ziel", "-", held), "Paket");
-    EXPECT_TRUE(system.FileDigest(held));
-    EXPECT_TRUE(system.CopyFileTo(held, InScratch("Kopie.ini"), false));
-    EXPECT_EQ(world->FileContent(InScratch("Kopie.ini")), "[Pfad]\r\nZiel=Paket\r\n");
-    // Holding it twice is no change.
-    EXPECT_TRUE(system.HoldUnchanged(held));
+TEST_F(PlatformContract, AFileAnotherProgramHoldsOpenCannotBeReadHeld) {
+    const std::string file = InScratch("Offen.ini");
+    world->PutFile(file, "x");
+    {
+        const auto open = world->HoldOpen(file);
+        EXPECT_FALSE(system.ReadHeld(file));
+    }
+    EXPECT_EQ(system.ReadHeld(file)->bytes, "x");
 }
 
 TEST_F(PlatformContract, AProgramBuiltUnsealedCarriesZerosAsItsSeal) {

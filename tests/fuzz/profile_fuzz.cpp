@@ -8,7 +8,7 @@
 // - a key a lookup finds is among the keys the section lists.
 
 #include "platform/memory/memory_system.h"
-#include "platform/memory/profile_text.h"
+#include "platform/profile_text.h"
 #include "platform/memory/text_case.h"
 #include "tests/fuzz/invariant.h"
 
@@ -21,8 +21,8 @@
 namespace installer::fuzz {
 namespace {
 
-using platform::memory::FindProfileValue;
-using platform::memory::ListProfileKeys;
+using platform::FindProfileValue;
+using platform::ListProfileKeys;
 using platform::memory::MemorySystem;
 
 std::string SwappedCase(std::string_view text) {

@@ -39,6 +39,7 @@ TEST_F(EngineTest, TheLicenceFileLiesBesideTheProgramAndIsNamedByTheManifest) {
     EXPECT_EQ(engine::LoadLicenceText(state), "Standard\r\n");
 
     os.PutFile("C:\\Setup\\Install.ini", "[Produktinformationen]\r\nLizenz=Texte\\Vertrag.txt\r\n");
+    engine::StartUp(state);
     EXPECT_EQ(engine::LicenceFilePath(state), "C:\\Setup\\Texte\\Vertrag.txt");
     EXPECT_EQ(engine::LoadLicenceText(state), "Vertrag\r\nZeile 2");
 }

@@ -29,12 +29,15 @@ protected:
         folders.InstallDir = "C:\\Programme\\Zandorik\\";
     }
 
+    // The manifest as it is now, read once.
     std::vector<FileEntry> Files() {
+        manifest.Load();
         std::vector<FileEntry> entries;
         WalkFiles(manifest, folders, [&](const FileEntry& e) { entries.push_back(e); });
         return entries;
     }
     std::vector<ShortcutEntry> Shortcuts() {
+        manifest.Load();
         std::vector<ShortcutEntry> entries;
         WalkShortcuts(manifest, folders, [&](const ShortcutEntry& e) { entries.push_back(e); });
         return entries;
@@ -131,13 +134,23 @@ TEST_F(ManifestTest, TokensAreLoweredAndNamesKeepTheirCase) {
               }));
 }
 
-TEST_F(ManifestTest, EveryWalkReadsTheFileAgain) {
-    os.PutFile(kManifest, "[Installationsdateien]\r\na=Old.txt\r\n");
-    ASSERT_EQ(Files().size(), 1u);
-    os.PutFile(kManifest, "[Installationsdateien]\r\na=New.txt\r\nb=More.txt\r\n");
-    const auto files = Files();
-    ASSERT_EQ(files.size(), 2u);
-    EXPECT_EQ(files[0].name, "New.txt");
+TEST_F(ManifestTest, ReadOnceEveryWalkSeesTheSameBytesAndTheFileIsHeld) {
+    os.PutFile(kManifest, "[Installationsdateien]\r\na=Old.txt\r\n"
+                          "[Produktinformationen]\r\nPfad=C:\\Alt\r\n");
+    manifest.Load();
+    EXPECT_TRUE(os.IsHeld(kManifest));
+    // Swapped under its name afterwards (the test's set-up can, a program cannot).
+    os.PutFile(kManifest, "[Installationsdateien]\r\na=New.txt\r\nb=More.txt\r\n"
+                          "[Produktinformationen]\r\nPfad=C:\\Neu\r\n");
+    std::vector<FileEntry> files;
+    WalkFiles(manifest, folders, [&](const FileEntry& e) { files.push_back(e); });
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].name, "Old.txt");
+    EXPECT_EQ(ReadProductInfo(manifest).path, "C:\\Alt");
+    // Let go of, the file is the program's to delete; the bytes stay.
+    manifest.Release();
+    EXPECT_FALSE(os.IsHeld(kManifest));
+    EXPECT_EQ(ReadProductInfo(manifest).path, "C:\\Alt");
 }
 
 TEST_F(ManifestTest, MissingOrUnboundManifestGivesDefaultsAndNoEntries) {
@@ -169,6 +182,7 @@ TEST_F(ManifestTest, ReadsTheProductSectionWithItsOwnSpelling) {
                           "ller\r\n"
                           "Pfad=D:\\Spiele\\Zandorik\r\n"
                           "Lizenz=Lizenz_de.txt\r\n");
+    manifest.Load();
     const ProductInfo product = ReadProductInfo(manifest);
     EXPECT_EQ(product.name, "Zandorik Pro");
     EXPECT_EQ(product.version, "2.0");

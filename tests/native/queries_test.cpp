@@ -3,7 +3,7 @@
 #include "engine/licence.h"
 #include "engine/shortcut_boxes.h"
 #include "engine/tokens.h"
-#include "platform/memory/profile_text.h"
+#include "platform/profile_text.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +46,9 @@ TEST(Queries, ProfileKeysAreThoseALookupCanFind) {
                        "Name=Zandorik\r\n; Pfad=commented\r\n  Copyright = x \r\n"
                        "NAME=twice\r\nLizenz\r\n\r\n"
                        "[Produktinformationen]\r\nVersion=second section\r\n";
-    EXPECT_EQ(platform::memory::ListProfileKeys(text, "Produktinformationen"),
+    EXPECT_EQ(platform::ListProfileKeys(text, "Produktinformationen"),
               (std::vector<std::string>{"Name", "Copyright", "Lizenz"}));
-    EXPECT_TRUE(platform::memory::ListProfileKeys(text, "Missing").empty());
+    EXPECT_TRUE(platform::ListProfileKeys(text, "Missing").empty());
 }
 
 } // namespace

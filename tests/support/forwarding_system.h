@@ -22,10 +22,6 @@ public:
     std::string ProgramPath() override { return real_.ProgramPath(); }
     std::string FirstArgument() override { return real_.FirstArgument(); }
     std::unique_ptr<platform::Registry> CreateRegistry() override { return real_.CreateRegistry(); }
-    std::string ReadProfileString(std::string_view section, std::string_view key,
-                                  std::string_view fallback, std::string_view file) override {
-        return real_.ReadProfileString(section, key, fallback, file);
-    }
     bool ClearReadOnly(std::string_view path) override { return real_.ClearReadOnly(path); }
     bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) override {
         return real_.CopyFileTo(source, target, failIfExists);
@@ -55,7 +51,9 @@ public:
     std::optional<platform::Digest> FileDigest(std::string_view path) override {
         return real_.FileDigest(path);
     }
-    bool HoldUnchanged(std::string_view path) override { return real_.HoldUnchanged(path); }
+    std::optional<platform::HeldFile> ReadHeld(std::string_view path) override {
+        return real_.ReadHeld(path);
+    }
     std::string SealPayload() override { return real_.SealPayload(); }
     std::vector<std::string> Drives() override { return real_.Drives(); }
     std::vector<std::string> Subfolders(std::string_view folder) override {

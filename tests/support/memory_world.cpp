@@ -43,6 +43,10 @@ public:
     }
     void SetReadOnly(std::string_view path) override { system_.SetReadOnly(path); }
     bool IsReadOnly(std::string_view path) override { return system_.IsReadOnly(path); }
+    std::string ReadProfileString(std::string_view section, std::string_view key,
+                                  std::string_view fallback, std::string_view file) override {
+        return system_.ReadProfileString(section, key, fallback, file);
+    }
     std::unique_ptr<HeldFile> HoldOpen(std::string_view path, Sharing sharing) override {
         if (!system_.FileContent(path)) {
             throw std::runtime_error("cannot hold " + std::string(path) + " open");

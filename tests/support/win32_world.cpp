@@ -210,6 +210,15 @@ public:
         }
     }
 
+    std::string ReadProfileString(std::string_view section, std::string_view key,
+                                  std::string_view fallback, std::string_view file) override {
+        // The profile functions take a 1024-character buffer: longer values come back cut.
+        char buffer[1024];
+        const DWORD length = GetPrivateProfileStringA(
+            std::string(section).c_str(), std::string(key).c_str(), std::string(fallback).c_str(),
+            buffer, sizeof buffer, std::string(file).c_str());
+        return std::string(buffer, length);
+    }
     std::unique_ptr<HeldFile> HoldOpen(std::string_view path, Sharing sharing) override {
         const DWORD shared = sharing == Sharing::Deletion ? FILE_SHARE_DELETE : 0;
         UniqueFile file(CreateFileA(std::string(path).c_str(), GENERIC_READ, shared, nullptr,

@@ -73,6 +73,10 @@ public:
     enum class Sharing { Nothing, Deletion };
     virtual std::unique_ptr<HeldFile> HoldOpen(std::string_view path,
                                                Sharing sharing = Sharing::Nothing) = 0;
+    // A value of a profile file as the system's own profile reader gives it, by name:
+    // the rules the program's lookups in the bytes it read are held to.
+    virtual std::string ReadProfileString(std::string_view section, std::string_view key,
+                                          std::string_view fallback, std::string_view file) = 0;
     // A program file that is running while the world lives (this test program's own).
     virtual std::string RunningProgramFile() = 0;
     // The paths inside the scratch folder recorded for deletion at the next restart,

@@ -41,6 +41,14 @@ protected:
         target = scratch + "Ziel\\";
     }
 
+    // Another manifest for this test, read at a start-up of its own: the one read
+    // before is held until let go.
+    void StartWithManifest(std::string_view manifest) {
+        state.Manifest.Unbind();
+        world->PutFile(package + "Install.ini", manifest);
+        StartUpWithShellFoldersInScratch(state);
+    }
+
     std::string package;
     std::string target;
     ScriptedPrompts prompts;
@@ -119,8 +127,8 @@ TEST_F(WineInstallTest, AsksBeforeOverwritingAndObeysBothAnswers) {
 }
 
 TEST_F(WineInstallTest, ReportsACopyIntoAMissingFolder) {
-    world->PutFile(package + "Install.ini", "[Installationsdateien]\r\n"
-                                            "a=Tool.exe\r\naa=Tief\\Tiefer\\\r\n");
+    StartWithManifest("[Installationsdateien]\r\n"
+                      "a=Tool.exe\r\naa=Tief\\Tiefer\\\r\n");
     std::string path = target;
     EXPECT_TRUE(engine::RunInstall(state, prompts, path, {}));
     EXPECT_EQ(prompts.Boxes(),
@@ -130,10 +138,10 @@ TEST_F(WineInstallTest, ReportsACopyIntoAMissingFolder) {
 }
 
 TEST_F(WineInstallTest, ShortcutIntoAMissingFolderFailsSilently) {
-    world->PutFile(package + "Install.ini", "[Installationsdateien]\r\na=Tool.exe\r\n"
-                                            "[ShortCuts]\r\n"
-                                            "aa=Tool.exe\r\nab=Fehlt\\Tool\r\nad={desktop}\r\n"
-                                            "ba=Tool.exe\r\nbb=Tool\r\nbd={desktop}\r\n");
+    StartWithManifest("[Installationsdateien]\r\na=Tool.exe\r\n"
+                      "[ShortCuts]\r\n"
+                      "aa=Tool.exe\r\nab=Fehlt\\Tool\r\nad={desktop}\r\n"
+                      "ba=Tool.exe\r\nbb=Tool\r\nbd={desktop}\r\n");
     std::string path = target;
     EXPECT_TRUE(engine::RunInstall(state, prompts, path, {}));
     EXPECT_EQ(prompts.Boxes(),

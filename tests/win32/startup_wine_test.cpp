@@ -108,7 +108,7 @@ TEST_F(WineEngineTest, UninstallWithoutEntryIgnoresAManifestInTheWindowsFolder) 
         ~Unplant() { os.DeleteOneFile(path); }
     } unplant{os, planted};
     // The profile reader itself would find it under its bare name.
-    ASSERT_EQ(os.ReadProfileString("Produktinformationen", "Name", "", "Install.ini"), "Fremd");
+    ASSERT_EQ(world->ReadProfileString("Produktinformationen", "Name", "", "Install.ini"), "Fremd");
 
     os.firstArgument = "-uninstall";
     const auto texts = engine::StartUp(state);

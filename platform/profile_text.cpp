@@ -1,10 +1,20 @@
-#include "platform/memory/profile_text.h"
+#include "platform/profile_text.h"
 
-#include "platform/memory/text_case.h"
+#include <algorithm>
 
-namespace installer::platform::memory {
+namespace installer::platform {
 
 namespace {
+
+// The profile functions take a 1024-character buffer.
+constexpr std::size_t kProfileValueLimit = 1023;
+
+// Sections and keys fold ASCII letters only: "\xE4" and "\xC4" differ.
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -28,13 +38,6 @@ std::string_view Unquote(std::string_view value) {
     return value;
 }
 
-std::string_view TrimFront(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    return text;
-}
-
 // Calls `visit(name, line)` for each key line of the first section named `section`
 // (the key's name trimmed, and the whole trimmed line) until it returns false.
 template <typename Visit>
@@ -48,14 +51,13 @@ void VisitSectionKeys(std::string_view text, std::string_view section, Visit vis
         if (end == std::string_view::npos) {
             end = text.size();
         }
-        // Lines outside the section are only looked at for a section's start.
-        std::string_view line = TrimFront(text.substr(at, end - at));
+        const std::string_view line = Trim(text.substr(at, end - at));
         at = end + 1;
 
+        // Lines outside the section are only looked at for a section's start.
         if (line.empty() || line.front() == ';' || (!inSection && line.front() != '[')) {
             continue;
         }
-        line = Trim(line);
         if (line.front() == '[') {
             if (sectionSeen) {
                 return; // only the first section of that name counts
@@ -76,9 +78,9 @@ void VisitSectionKeys(std::string_view text, std::string_view section, Visit vis
 
 } // namespace
 
-std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section,
-                                            std::string_view key) {
-    std::optional<std::string> value;
+std::optional<std::string_view> FindProfileValue(std::string_view text, std::string_view section,
+                                                 std::string_view key) {
+    std::optional<std::string_view> value;
     key = Trim(key);
     VisitSectionKeys(text, section, [&](std::string_view name, std::string_view line) {
         if (!SameIgnoringAsciiCase(name, key)) {
@@ -86,7 +88,7 @@ std::optional<std::string> FindProfileValue(std::string_view text, std::string_v
         }
         // A key without "=" has no value: the default applies.
         if (const auto equals = line.find('='); equals != std::string_view::npos) {
-            value = std::string(Unquote(Trim(line.substr(equals + 1))));
+            value = Unquote(Trim(line.substr(equals + 1)));
         }
         return false;
     });
@@ -108,4 +110,18 @@ std::vector<std::string> ListProfileKeys(std::string_view text, std::string_view
     return keys;
 }
 
-} // namespace installer::platform::memory
+} // namespace installer::platform
+
+namespace installer::platform {
+
+std::string ProfileString(std::string_view text, std::string_view section, std::string_view key,
+                          std::string_view fallback) {
+    // The default loses its trailing blanks, as the real function's does (all of them
+    // when it has nothing else: npos + 1 is 0).
+    const std::string_view value =
+        FindProfileValue(text, section, key)
+            .value_or(fallback.substr(0, fallback.find_last_not_of(' ') + 1));
+    return std::string(value.substr(0, kProfileValueLimit));
+}
+
+} // namespace installer::platform

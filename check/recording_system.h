@@ -4,6 +4,7 @@
 // asked of it: which manifest values it read, and every copy, folder, deletion and
 // shortcut, with its result.
 
+#include "platform/copy_then_digest.h"
 #include "platform/memory/memory_system.h"
 
 #include <string>
@@ -85,6 +86,10 @@ public:
     }
     bool HoldUnchanged(std::string_view path) override { return memory_.HoldUnchanged(path); }
     std::string SealPayload() override { return memory_.SealPayload(); }
+    // Through this system's own copy, so that the journal records each.
+    std::unique_ptr<platform::DigestingCopier> StartDigestingCopies() override {
+        return std::make_unique<platform::CopyThenDigest>(*this);
+    }
     std::vector<std::string> Drives() override { return memory_.Drives(); }
     std::vector<std::string> Subfolders(std::string_view folder) override {
         return memory_.Subfolders(folder);

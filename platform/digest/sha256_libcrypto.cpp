@@ -36,6 +36,7 @@ Digest Sha256::Finish() {
     Digest digest{};
     unsigned int length = 0;
     EVP_DigestFinal_ex(Context(hash_), digest.data(), &length);
+    EVP_DigestInit_ex(Context(hash_), EVP_sha256(), nullptr);
     return digest;
 }
 

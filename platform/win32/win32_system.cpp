@@ -3,6 +3,7 @@
 #include "platform/command_line.h"
 #include "platform/win32/seal_area.h"
 #include "platform/win32/unique_handle.h"
+#include "platform/win32/win32_digesting_copier.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_shell_link.h"
 
@@ -212,7 +213,7 @@ std::optional<Digest> Win32System::FileDigest(std::string_view path) {
     if (!file) {
         return std::nullopt;
     }
-    Sha256 hash;
+    ChunkedDigest hash;
     char buffer[65536];
     DWORD read = 0;
     while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr)) {
@@ -239,6 +240,10 @@ bool Win32System::HoldUnchanged(std::string_view path) {
 
 std::string Win32System::SealPayload() {
     return win32::SealPayload();
+}
+
+std::unique_ptr<DigestingCopier> Win32System::StartDigestingCopies() {
+    return MakeDigestingCopier(whileCopying_, [this] { WhileCopying(); });
 }
 
 bool Win32System::FileExists(std::string_view path) {

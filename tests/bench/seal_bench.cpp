@@ -49,11 +49,11 @@ std::string LayOutPackage(const std::string& installer) {
         content[0] = static_cast<char>(i); // no two files alike
         WriteAll(package + DataFile(i), content);
         manifest += ManifestLine(i);
-        seal.Add({.digest = installer::platform::Sha256Of(content)});
+        seal.Add({.digest = installer::platform::SealDigestOf(content)});
     }
     WriteAll(package + "Install.ini", manifest);
-    seal.manifest = installer::platform::Sha256Of(manifest);
-    seal.licence = installer::platform::Sha256Of(kLicenceText);
+    seal.manifest = installer::platform::SealDigestOf(manifest);
+    seal.licence = installer::platform::SealDigestOf(kLicenceText);
 
     std::string program = ReadAll(installer);
     WriteAll(package + kUnsealed, program);

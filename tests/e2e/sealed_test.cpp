@@ -41,7 +41,7 @@ protected:
     // after the locator of the package's program.
     void SealProgram() {
         const auto digest = [&](const char* name) {
-            return platform::Sha256Of(*world->FileContent(Source(name)));
+            return platform::SealDigestOf(*world->FileContent(Source(name)));
         };
         engine::Seal seal{.manifest = digest("Install.ini"), .licence = digest("Lizenz.txt")};
         seal.Add({.digest = digest("Install.ini")});

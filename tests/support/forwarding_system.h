@@ -51,6 +51,9 @@ public:
     }
     bool HoldUnchanged(std::string_view path) override { return real_.HoldUnchanged(path); }
     std::string SealPayload() override { return real_.SealPayload(); }
+    std::unique_ptr<platform::DigestingCopier> StartDigestingCopies() override {
+        return real_.StartDigestingCopies();
+    }
     std::vector<std::string> Drives() override { return real_.Drives(); }
     std::vector<std::string> Subfolders(std::string_view folder) override {
         return real_.Subfolders(folder);

@@ -7,7 +7,8 @@
 
 #include <windows.h>
 
-#include <deque>
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -20,16 +21,19 @@ namespace {
 constexpr DWORD kMostWorkers = 12;
 // Buffers beyond one per worker, so that reading goes on while every worker hashes.
 constexpr std::size_t kSpareBuffers = 4;
+constexpr std::size_t kMostBuffers = kMostWorkers + kSpareBuffers;
 
 struct Chunk {
     std::size_t copy = 0;
-    std::size_t index = 0;
+    std::size_t index = 0; // in chunks_
     char* bytes = nullptr;
     std::size_t size = 0;
 };
 
+// A copy's chunks lie one after another in chunks_: copies are made one at a time.
 struct CopyDigests {
-    std::vector<Digest> chunks;
+    std::size_t first = 0;
+    std::size_t count = 0;
     std::size_t hashing = 0; // chunks handed out and not yet hashed
     bool failed = false;
 };
@@ -39,44 +43,28 @@ public:
     Win32DigestingCopier(std::function<void()> serveWindows, std::function<void()> whileCopying)
         : serveWindows_(std::move(serveWindows)), whileCopying_(std::move(whileCopying)),
           hashed_(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {
-        if (!hashed_) {
-            throw Error(std::string(texts::kNoDigest));
-        }
         SYSTEM_INFO system{};
         GetSystemInfo(&system);
         // One processor is the copy's; at least one worker where there is no other.
-        const DWORD workers =
-            std::max<DWORD>(1, std::min(system.dwNumberOfProcessors - 1, kMostWorkers));
+        workers_ = std::max<DWORD>(1, std::min(system.dwNumberOfProcessors - 1, kMostWorkers));
         // Made here, on the window thread: the system's hashing is set up once, before
         // any worker hashes.
-        for (DWORD i = 0; i < workers; ++i) {
-            hashes_.push_back(std::make_unique<Sha256>());
+        hashes_ = std::make_unique<Sha256[]>(workers_);
+        // Not cleared: pages are touched only once a copy fills them.
+        const std::size_t buffers = workers_ + kSpareBuffers;
+        memory_ = std::make_unique_for_overwrite<char[]>(buffers * kDigestChunk);
+        for (std::size_t i = 0; i < buffers; ++i) {
+            free_[freeCount_++] = memory_.get() + i * kDigestChunk;
         }
-        for (std::size_t i = 0; i < workers + kSpareBuffers; ++i) {
-            // Not cleared: pages are touched only once a copy fills them.
-            buffers_.push_back(std::make_unique_for_overwrite<char[]>(kDigestChunk));
-            free_.push_back(buffers_.back().get());
-        }
-        for (DWORD i = 0; i < workers; ++i) {
-            threads_.emplace_back(&Win32DigestingCopier::Work, this);
-            if (!threads_.back()) {
-                threads_.pop_back();
-                break;
+        for (DWORD i = 0; i < workers_; ++i) {
+            if (!hashed_ || !threads_[i].Start(&Win32DigestingCopier::Work, this)) {
+                Stop();
+                throw Error(std::string(texts::kNoDigest));
             }
-        }
-        if (threads_.empty()) {
-            throw Error(std::string(texts::kNoDigest));
         }
     }
 
-    ~Win32DigestingCopier() override {
-        {
-            Locked locked(lock_);
-            stopping_ = true;
-        }
-        WakeAllConditionVariable(&work_);
-        threads_.clear(); // waits for each
-    }
+    ~Win32DigestingCopier() override { Stop(); }
 
     std::optional<std::size_t> Copy(std::string_view source, std::string_view target) override;
     Digest DigestOf(std::size_t number) override;
@@ -84,6 +72,7 @@ public:
 private:
     static DWORD WINAPI Work(void* self);
     void Hash(Sha256& hash);
+    void Stop();
 
     // Waits until a worker has hashed a chunk, serving the windows meanwhile.
     void WaitForHashed();
@@ -93,29 +82,47 @@ private:
 
     std::function<void()> serveWindows_;
     std::function<void()> whileCopying_;
-    UniqueKernelHandle hashed_;                   // set whenever a chunk has been hashed
-    std::vector<std::unique_ptr<Sha256>> hashes_; // one per worker
-    std::vector<std::unique_ptr<char[]>> buffers_;
-    ChunkedDigest combined_; // the window thread's
+    UniqueKernelHandle hashed_; // set whenever a chunk has been hashed
+    DWORD workers_ = 0;
+    std::unique_ptr<Sha256[]> hashes_; // one per worker
+    std::unique_ptr<char[]> memory_;   // the buffers
+    ChunkedDigest combined_;           // the window thread's
 
-    // Shared with the workers, under the lock.
+    // Shared with the workers, under the lock. Each queued chunk holds a buffer, so
+    // the queue is never longer than there are buffers.
     Lock lock_;
     CONDITION_VARIABLE work_ = CONDITION_VARIABLE_INIT;
-    std::deque<Chunk> queue_;
-    std::vector<char*> free_;
-    std::deque<CopyDigests> copies_; // stays in place while it grows
-    std::size_t nextWorker_ = 0;
+    std::array<Chunk, kMostBuffers> queue_{};
+    std::size_t queueFirst_ = 0;
+    std::size_t queueCount_ = 0;
+    std::array<char*, kMostBuffers> free_{};
+    std::size_t freeCount_ = 0;
+    // Touched by the workers under the lock only, so they may grow meanwhile.
+    std::vector<CopyDigests> copies_;
+    std::vector<Digest> chunks_;
+    DWORD nextWorker_ = 0;
     bool stopping_ = false;
 
-    std::vector<WorkerThread> threads_; // last: ended before anything they use
+    std::array<WorkerThread, kMostWorkers> threads_; // last: ended before what they use
 };
+
+void Win32DigestingCopier::Stop() {
+    {
+        Locked locked(lock_);
+        stopping_ = true;
+    }
+    WakeAllConditionVariable(&work_);
+    for (WorkerThread& thread : threads_) {
+        thread.Join();
+    }
+}
 
 DWORD WINAPI Win32DigestingCopier::Work(void* self) {
     auto* copier = static_cast<Win32DigestingCopier*>(self);
     Sha256* hash = nullptr;
     {
         Locked locked(copier->lock_);
-        hash = copier->hashes_[copier->nextWorker_++].get();
+        hash = &copier->hashes_[copier->nextWorker_++];
     }
     copier->Hash(*hash);
     return 0;
@@ -126,14 +133,15 @@ void Win32DigestingCopier::Hash(Sha256& hash) {
         Chunk chunk;
         {
             Locked locked(lock_);
-            while (queue_.empty() && !stopping_) {
+            while (queueCount_ == 0 && !stopping_) {
                 locked.Wait(work_);
             }
             if (stopping_) {
                 return;
             }
-            chunk = queue_.front();
-            queue_.pop_front();
+            chunk = queue_[queueFirst_];
+            queueFirst_ = (queueFirst_ + 1) % kMostBuffers;
+            --queueCount_;
         }
         Digest digest{};
         bool hashed = true;
@@ -146,10 +154,10 @@ void Win32DigestingCopier::Hash(Sha256& hash) {
         {
             Locked locked(lock_);
             CopyDigests& copy = copies_[chunk.copy];
-            copy.chunks[chunk.index] = digest;
+            chunks_[chunk.index] = digest;
             copy.failed = copy.failed || !hashed;
             --copy.hashing;
-            free_.push_back(chunk.bytes);
+            free_[freeCount_++] = chunk.bytes;
         }
         SetEvent(hashed_.get());
     }
@@ -173,10 +181,8 @@ char* Win32DigestingCopier::TakeBuffer() {
     for (;;) {
         {
             Locked locked(lock_);
-            if (!free_.empty()) {
-                char* buffer = free_.back();
-                free_.pop_back();
-                return buffer;
+            if (freeCount_ > 0) {
+                return free_[--freeCount_];
             }
         }
         WaitForHashed();
@@ -185,11 +191,11 @@ char* Win32DigestingCopier::TakeBuffer() {
 
 void Win32DigestingCopier::GiveBack(char* buffer) {
     Locked locked(lock_);
-    free_.push_back(buffer);
+    free_[freeCount_++] = buffer;
 }
 
 bool Win32DigestingCopier::CopyChunks(HANDLE from, HANDLE to, std::size_t number) {
-    for (std::size_t index = 0;; ++index) {
+    for (;;) {
         char* buffer = TakeBuffer();
         // A file's read ends short only at its end; a pipe or a network file may give
         // less at a time.
@@ -216,9 +222,11 @@ bool Win32DigestingCopier::CopyChunks(HANDLE from, HANDLE to, std::size_t number
         {
             Locked locked(lock_);
             CopyDigests& copy = copies_[number];
-            copy.chunks.emplace_back();
+            ++copy.count;
             ++copy.hashing;
-            queue_.push_back({.copy = number, .index = index, .bytes = buffer, .size = size});
+            queue_[(queueFirst_ + queueCount_++) % kMostBuffers] = {
+                .copy = number, .index = chunks_.size(), .bytes = buffer, .size = size};
+            chunks_.emplace_back();
         }
         WakeConditionVariable(&work_);
         if (whileCopying_) {
@@ -252,7 +260,7 @@ std::optional<std::size_t> Win32DigestingCopier::Copy(std::string_view source,
     {
         Locked locked(lock_);
         number = copies_.size();
-        copies_.emplace_back();
+        copies_.push_back({.first = chunks_.size()});
     }
     const bool copied = CopyChunks(from.get(), to.get(), number) &&
                         SetFileTime(to.get(), nullptr, nullptr, &info.ftLastWriteTime);
@@ -278,8 +286,8 @@ Digest Win32DigestingCopier::DigestOf(std::size_t number) {
                 if (copy.failed) {
                     throw Error(std::string(texts::kNoDigest));
                 }
-                for (const Digest& chunk : copy.chunks) {
-                    combined_.AddChunkDigest(chunk);
+                for (std::size_t i = 0; i < copy.count; ++i) {
+                    combined_.AddChunkDigest(chunks_[copy.first + i]);
                 }
                 return combined_.Finish();
             }

@@ -12,21 +12,25 @@ namespace installer::platform::win32 {
 
 class WorkerThread {
 public:
-    // Runs `work(context)` on a new thread; a thread that cannot be made stays empty.
-    // `work` must catch everything: an exception has nowhere to go.
-    WorkerThread(LPTHREAD_START_ROUTINE work, void* context)
-        : thread_(CreateThread(nullptr, kStack, work, context, STACK_SIZE_PARAM_IS_A_RESERVATION,
-                               nullptr)) {}
-    ~WorkerThread() {
-        if (thread_) {
-            WaitForSingleObject(thread_.get(), INFINITE);
-        }
-    }
-    WorkerThread(WorkerThread&&) = default;
+    WorkerThread() = default;
+    ~WorkerThread() { Join(); }
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
 
-    explicit operator bool() const { return static_cast<bool>(thread_); }
+    // Runs `work(context)` on a new thread; false when none could be made. `work`
+    // must catch everything: an exception has nowhere to go.
+    bool Start(LPTHREAD_START_ROUTINE work, void* context) {
+        thread_.reset(CreateThread(nullptr, kStack, work, context,
+                                   STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+        return static_cast<bool>(thread_);
+    }
+    // Waits for the thread to end (at once when none runs).
+    void Join() {
+        if (thread_) {
+            WaitForSingleObject(thread_.get(), INFINITE);
+            thread_.reset();
+        }
+    }
 
 private:
     // The workers hash and wait, nothing deeper: the default megabyte is address space

@@ -1,7 +1,9 @@
 #pragma once
 
 // SHA-256 through the system's own cryptography: CNG on Windows, libcrypto
-// elsewhere. No digest code of our own.
+// elsewhere; and, for the chunks of a sealed install's copies, SHA-256 with the
+// processor's SHA instructions where it has them (Wine's SHA-256 is plain C, several
+// times slower than a copy), held to the system's by a differential test.
 
 #include <array>
 #include <cstddef>
@@ -51,5 +53,10 @@ private:
 };
 
 Digest SealDigestOf(std::string_view bytes);
+
+// Whether this processor has the SHA instructions (and the SSE4.1 they need).
+bool HasShaInstructions();
+// The SHA-256 of `size` bytes with those instructions; only where HasShaInstructions.
+Digest Sha256WithShaInstructions(const void* data, std::size_t size);
 
 } // namespace installer::platform

@@ -17,8 +17,10 @@ namespace installer::platform::win32 {
 namespace {
 
 // At most this many workers: a 32-bit program's memory, and more than the copy can
-// feed on any disk.
+// feed on any disk. With the processor's SHA instructions a worker hashes about as
+// fast as a copy goes, and a few keep up.
 constexpr DWORD kMostWorkers = 12;
+constexpr DWORD kMostWorkersWithInstructions = 3;
 // Buffers beyond one per worker, so that reading goes on while every worker hashes.
 constexpr std::size_t kSpareBuffers = 4;
 constexpr std::size_t kMostBuffers = kMostWorkers + kSpareBuffers;
@@ -46,10 +48,13 @@ public:
         SYSTEM_INFO system{};
         GetSystemInfo(&system);
         // One processor is the copy's; at least one worker where there is no other.
-        workers_ = std::max<DWORD>(1, std::min(system.dwNumberOfProcessors - 1, kMostWorkers));
+        const DWORD most = instructions_ ? kMostWorkersWithInstructions : kMostWorkers;
+        workers_ = std::max<DWORD>(1, std::min(system.dwNumberOfProcessors - 1, most));
         // Made here, on the window thread: the system's hashing is set up once, before
         // any worker hashes.
-        hashes_ = std::make_unique<Sha256[]>(workers_);
+        if (!instructions_) {
+            hashes_ = std::make_unique<Sha256[]>(workers_);
+        }
         // Not cleared: pages are touched only once a copy fills them.
         const std::size_t buffers = workers_ + kSpareBuffers;
         memory_ = std::make_unique_for_overwrite<char[]>(buffers * kDigestChunk);
@@ -71,7 +76,8 @@ public:
 
 private:
     static DWORD WINAPI Work(void* self);
-    void Hash(Sha256& hash);
+    // With the system's `hash`, or with the processor's instructions when null.
+    void Hash(Sha256* hash);
     void Stop();
 
     // Waits until a worker has hashed a chunk, serving the windows meanwhile.
@@ -83,8 +89,9 @@ private:
     std::function<void()> serveWindows_;
     std::function<void()> whileCopying_;
     UniqueKernelHandle hashed_; // set whenever a chunk has been hashed
+    const bool instructions_ = HasShaInstructions();
     DWORD workers_ = 0;
-    std::unique_ptr<Sha256[]> hashes_; // one per worker
+    std::unique_ptr<Sha256[]> hashes_; // one per worker, without the instructions
     std::unique_ptr<char[]> memory_;   // the buffers
     ChunkedDigest combined_;           // the window thread's
 
@@ -117,18 +124,21 @@ void Win32DigestingCopier::Stop() {
     }
 }
 
-DWORD WINAPI Win32DigestingCopier::Work(void* self) {
+// A thread's first frame on 32-bit Windows is aligned to 4 bytes only, where the
+// compiler's 16-byte values (the SHA instructions' state) need 16: realigned here.
+__attribute__((force_align_arg_pointer)) DWORD WINAPI Win32DigestingCopier::Work(void* self) {
     auto* copier = static_cast<Win32DigestingCopier*>(self);
     Sha256* hash = nullptr;
     {
         Locked locked(copier->lock_);
-        hash = &copier->hashes_[copier->nextWorker_++];
+        const DWORD worker = copier->nextWorker_++;
+        hash = copier->instructions_ ? nullptr : &copier->hashes_[worker];
     }
-    copier->Hash(*hash);
+    copier->Hash(hash);
     return 0;
 }
 
-void Win32DigestingCopier::Hash(Sha256& hash) {
+void Win32DigestingCopier::Hash(Sha256* hash) {
     for (;;) {
         Chunk chunk;
         {
@@ -146,8 +156,12 @@ void Win32DigestingCopier::Hash(Sha256& hash) {
         Digest digest{};
         bool hashed = true;
         try {
-            hash.Update(chunk.bytes, chunk.size);
-            digest = hash.Finish();
+            if (hash != nullptr) {
+                hash->Update(chunk.bytes, chunk.size);
+                digest = hash->Finish();
+            } else {
+                digest = Sha256WithShaInstructions(chunk.bytes, chunk.size);
+            }
         } catch (...) {
             hashed = false;
         }

@@ -391,6 +391,56 @@ TEST_F(PlatformContract, TheSystemsSha256GivesTheKnownDigests) {
     }
 }
 
+// The SHA instructions' SHA-256 is ours: it must give the standard vectors and agree
+// with the system's on every length around the block and padding edges, and on
+// random bytes of random lengths.
+TEST_F(PlatformContract, Sha256WithTheProcessorsInstructionsAgreesWithTheSystems) {
+    if (!platform::HasShaInstructions()) {
+        GTEST_SKIP() << "this processor has no SHA instructions";
+    }
+    const auto ours = [](const std::string& bytes) {
+        return Hex(platform::Sha256WithShaInstructions(bytes.data(), bytes.size()));
+    };
+    platform::Sha256 system;
+    const auto theSystems = [&](const std::string& bytes) {
+        system.Update(bytes.data(), bytes.size());
+        return Hex(system.Finish());
+    };
+    // FIPS 180-2.
+    EXPECT_EQ(ours(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(ours("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(ours("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    EXPECT_EQ(ours(std::string(1000000, 'a')),
+              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+
+    std::uint32_t seed = 20270103;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const auto random = [&](std::size_t size) {
+        std::string bytes(size, '\0');
+        for (char& byte : bytes) {
+            byte = static_cast<char>(next());
+        }
+        return bytes;
+    };
+    for (std::size_t size = 0; size <= 200; ++size) {
+        const std::string bytes = random(size);
+        ASSERT_EQ(ours(bytes), theSystems(bytes)) << size << " bytes";
+    }
+    for (int i = 0; i < 300; ++i) {
+        const std::string bytes = random(next() % 20000);
+        ASSERT_EQ(ours(bytes), theSystems(bytes)) << bytes.size() << " bytes";
+    }
+    for (const std::size_t size : {platform::kDigestChunk, platform::kDigestChunk - 1,
+                                   platform::kDigestChunk + 55, std::size_t{3000017}}) {
+        const std::string bytes = random(size);
+        ASSERT_EQ(ours(bytes), theSystems(bytes)) << size << " bytes";
+    }
+}
+
 TEST_F(PlatformContract, FileDigestIsTheChunkedDigestOfTheStoredBytes) {
     // Computed apart from the program (Python's hashlib over the 1 MiB chunks);
     // Windows-1252 and zero bytes stored as they are.

@@ -25,7 +25,9 @@ constexpr DWORD kMostWorkersWithInstructions = 3;
 constexpr std::size_t kSpareBuffers = 4;
 constexpr std::size_t kMostBuffers = kMostWorkers + kSpareBuffers;
 
+// A chunk to hash, or (bytes null) a written target to close.
 struct Chunk {
+    HANDLE closing = nullptr;
     std::size_t copy = 0;
     std::size_t index = 0; // in chunks_
     char* bytes = nullptr;
@@ -78,6 +80,10 @@ private:
     static DWORD WINAPI Work(void* self);
     // With the system's `hash`, or with the processor's instructions when null.
     void Hash(Sha256* hash);
+    void HashChunk(Sha256* hash, const Chunk& chunk);
+    // Closing a large file just written can take Wine a tenth of a second: a worker
+    // closes it while the window thread waits, serving the windows.
+    void Close(UniqueFile& file);
     void Stop();
 
     // Waits until a worker has hashed a chunk, serving the windows meanwhile.
@@ -99,11 +105,13 @@ private:
     // the queue is never longer than there are buffers.
     Lock lock_;
     CONDITION_VARIABLE work_ = CONDITION_VARIABLE_INIT;
-    std::array<Chunk, kMostBuffers> queue_{};
+    // One more than the buffers: a close besides them.
+    std::array<Chunk, kMostBuffers + 1> queue_{};
     std::size_t queueFirst_ = 0;
     std::size_t queueCount_ = 0;
     std::array<char*, kMostBuffers> free_{};
     std::size_t freeCount_ = 0;
+    bool closed_ = false;
     // Touched by the workers under the lock only, so they may grow meanwhile.
     std::vector<CopyDigests> copies_;
     std::vector<Digest> chunks_;
@@ -150,30 +158,40 @@ void Win32DigestingCopier::Hash(Sha256* hash) {
                 return;
             }
             chunk = queue_[queueFirst_];
-            queueFirst_ = (queueFirst_ + 1) % kMostBuffers;
+            queueFirst_ = (queueFirst_ + 1) % queue_.size();
             --queueCount_;
         }
-        Digest digest{};
-        bool hashed = true;
-        try {
-            if (hash != nullptr) {
-                hash->Update(chunk.bytes, chunk.size);
-                digest = hash->Finish();
-            } else {
-                digest = Sha256WithShaInstructions(chunk.bytes, chunk.size);
-            }
-        } catch (...) {
-            hashed = false;
-        }
-        {
+        if (chunk.closing != nullptr) {
+            CloseHandle(chunk.closing);
             Locked locked(lock_);
-            CopyDigests& copy = copies_[chunk.copy];
-            chunks_[chunk.index] = digest;
-            copy.failed = copy.failed || !hashed;
-            --copy.hashing;
-            free_[freeCount_++] = chunk.bytes;
+            closed_ = true;
+        } else {
+            HashChunk(hash, chunk);
         }
         SetEvent(hashed_.get());
+    }
+}
+
+void Win32DigestingCopier::HashChunk(Sha256* hash, const Chunk& chunk) {
+    Digest digest{};
+    bool hashed = true;
+    try {
+        if (hash != nullptr) {
+            hash->Update(chunk.bytes, chunk.size);
+            digest = hash->Finish();
+        } else {
+            digest = Sha256WithShaInstructions(chunk.bytes, chunk.size);
+        }
+    } catch (...) {
+        hashed = false;
+    }
+    {
+        Locked locked(lock_);
+        CopyDigests& copy = copies_[chunk.copy];
+        chunks_[chunk.index] = digest;
+        copy.failed = copy.failed || !hashed;
+        --copy.hashing;
+        free_[freeCount_++] = chunk.bytes;
     }
 }
 
@@ -238,7 +256,7 @@ bool Win32DigestingCopier::CopyChunks(HANDLE from, HANDLE to, std::size_t number
             CopyDigests& copy = copies_[number];
             ++copy.count;
             ++copy.hashing;
-            queue_[(queueFirst_ + queueCount_++) % kMostBuffers] = {
+            queue_[(queueFirst_ + queueCount_++) % queue_.size()] = {
                 .copy = number, .index = chunks_.size(), .bytes = buffer, .size = size};
             chunks_.emplace_back();
         }
@@ -278,7 +296,7 @@ std::optional<std::size_t> Win32DigestingCopier::Copy(std::string_view source,
     }
     const bool copied = CopyChunks(from.get(), to.get(), number) &&
                         SetFileTime(to.get(), nullptr, nullptr, &info.ftLastWriteTime);
-    to.reset();
+    Close(to);
     // The source's attributes, read-only included, as CopyFileA gives them.
     if (copied && SetFileAttributesA(targetPath.c_str(), info.dwFileAttributes)) {
         return number;
@@ -289,6 +307,24 @@ std::optional<std::size_t> Win32DigestingCopier::Copy(std::string_view source,
         DeleteFileA(targetPath.c_str());
     }
     return std::nullopt;
+}
+
+void Win32DigestingCopier::Close(UniqueFile& file) {
+    {
+        Locked locked(lock_);
+        closed_ = false;
+        queue_[(queueFirst_ + queueCount_++) % queue_.size()] = {.closing = file.release()};
+    }
+    WakeConditionVariable(&work_);
+    for (;;) {
+        {
+            Locked locked(lock_);
+            if (closed_) {
+                return;
+            }
+        }
+        WaitForHashed();
+    }
 }
 
 Digest Win32DigestingCopier::DigestOf(std::size_t number) {

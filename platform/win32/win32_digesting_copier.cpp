@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace installer::platform::win32 {
@@ -86,7 +87,8 @@ private:
     void Close(UniqueFile& file);
     void Stop();
 
-    // Waits until a worker has hashed a chunk, serving the windows meanwhile.
+    // Waits until a worker has hashed a chunk, serving the windows meanwhile; the
+    // caller set waiting_ under the lock when it found nothing to go on with.
     void WaitForHashed();
     char* TakeBuffer();
     void GiveBack(char* buffer);
@@ -94,7 +96,8 @@ private:
 
     std::function<void()> serveWindows_;
     std::function<void()> whileCopying_;
-    UniqueKernelHandle hashed_; // set whenever a chunk has been hashed
+    // Set when a chunk has been hashed (or a file closed) while the window thread waits.
+    UniqueKernelHandle hashed_;
     const bool instructions_ = HasShaInstructions();
     DWORD workers_ = 0;
     std::unique_ptr<Sha256[]> hashes_; // one per worker, without the instructions
@@ -112,6 +115,7 @@ private:
     std::array<char*, kMostBuffers> free_{};
     std::size_t freeCount_ = 0;
     bool closed_ = false;
+    bool waiting_ = false; // the window thread waits for the event
     // Touched by the workers under the lock only, so they may grow meanwhile.
     std::vector<CopyDigests> copies_;
     std::vector<Digest> chunks_;
@@ -168,7 +172,15 @@ void Win32DigestingCopier::Hash(Sha256* hash) {
         } else {
             HashChunk(hash, chunk);
         }
-        SetEvent(hashed_.get());
+        // Only a waiting window thread is woken: each wake is a trip to the system.
+        bool wake = false;
+        {
+            Locked locked(lock_);
+            wake = std::exchange(waiting_, false);
+        }
+        if (wake) {
+            SetEvent(hashed_.get());
+        }
     }
 }
 
@@ -216,6 +228,7 @@ char* Win32DigestingCopier::TakeBuffer() {
             if (freeCount_ > 0) {
                 return free_[--freeCount_];
             }
+            waiting_ = true;
         }
         WaitForHashed();
     }
@@ -313,7 +326,10 @@ void Win32DigestingCopier::Close(UniqueFile& file) {
     {
         Locked locked(lock_);
         closed_ = false;
-        queue_[(queueFirst_ + queueCount_++) % queue_.size()] = {.closing = file.release()};
+        // First in the queue: the next worker free takes it, ahead of the chunks.
+        queueFirst_ = (queueFirst_ + queue_.size() - 1) % queue_.size();
+        ++queueCount_;
+        queue_[queueFirst_] = {.closing = file.release()};
     }
     WakeConditionVariable(&work_);
     for (;;) {
@@ -322,6 +338,7 @@ void Win32DigestingCopier::Close(UniqueFile& file) {
             if (closed_) {
                 return;
             }
+            waiting_ = true;
         }
         WaitForHashed();
     }
@@ -341,6 +358,7 @@ Digest Win32DigestingCopier::DigestOf(std::size_t number) {
                 }
                 return combined_.Finish();
             }
+            waiting_ = true;
         }
         WaitForHashed();
     }

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace installer::platform::win32 {
@@ -26,9 +25,7 @@ constexpr DWORD kMostWorkersWithInstructions = 3;
 constexpr std::size_t kSpareBuffers = 4;
 constexpr std::size_t kMostBuffers = kMostWorkers + kSpareBuffers;
 
-// A chunk to hash, or (bytes null) a written target to close.
 struct Chunk {
-    HANDLE closing = nullptr;
     std::size_t copy = 0;
     std::size_t index = 0; // in chunks_
     char* bytes = nullptr;
@@ -81,14 +78,9 @@ private:
     static DWORD WINAPI Work(void* self);
     // With the system's `hash`, or with the processor's instructions when null.
     void Hash(Sha256* hash);
-    void HashChunk(Sha256* hash, const Chunk& chunk);
-    // Closing a large file just written can take Wine a tenth of a second: a worker
-    // closes it while the window thread waits, serving the windows.
-    void Close(UniqueFile& file);
     void Stop();
 
-    // Waits until a worker has hashed a chunk, serving the windows meanwhile; the
-    // caller set waiting_ under the lock when it found nothing to go on with.
+    // Waits until a worker has hashed a chunk, serving the windows meanwhile.
     void WaitForHashed();
     char* TakeBuffer();
     void GiveBack(char* buffer);
@@ -96,8 +88,7 @@ private:
 
     std::function<void()> serveWindows_;
     std::function<void()> whileCopying_;
-    // Set when a chunk has been hashed (or a file closed) while the window thread waits.
-    UniqueKernelHandle hashed_;
+    UniqueKernelHandle hashed_; // set whenever a chunk has been hashed
     const bool instructions_ = HasShaInstructions();
     DWORD workers_ = 0;
     std::unique_ptr<Sha256[]> hashes_; // one per worker, without the instructions
@@ -108,14 +99,11 @@ private:
     // the queue is never longer than there are buffers.
     Lock lock_;
     CONDITION_VARIABLE work_ = CONDITION_VARIABLE_INIT;
-    // One more than the buffers: a close besides them.
-    std::array<Chunk, kMostBuffers + 1> queue_{};
+    std::array<Chunk, kMostBuffers> queue_{};
     std::size_t queueFirst_ = 0;
     std::size_t queueCount_ = 0;
     std::array<char*, kMostBuffers> free_{};
     std::size_t freeCount_ = 0;
-    bool closed_ = false;
-    bool waiting_ = false; // the window thread waits for the event
     // Touched by the workers under the lock only, so they may grow meanwhile.
     std::vector<CopyDigests> copies_;
     std::vector<Digest> chunks_;
@@ -162,48 +150,30 @@ void Win32DigestingCopier::Hash(Sha256* hash) {
                 return;
             }
             chunk = queue_[queueFirst_];
-            queueFirst_ = (queueFirst_ + 1) % queue_.size();
+            queueFirst_ = (queueFirst_ + 1) % kMostBuffers;
             --queueCount_;
         }
-        if (chunk.closing != nullptr) {
-            CloseHandle(chunk.closing);
-            Locked locked(lock_);
-            closed_ = true;
-        } else {
-            HashChunk(hash, chunk);
+        Digest digest{};
+        bool hashed = true;
+        try {
+            if (hash != nullptr) {
+                hash->Update(chunk.bytes, chunk.size);
+                digest = hash->Finish();
+            } else {
+                digest = Sha256WithShaInstructions(chunk.bytes, chunk.size);
+            }
+        } catch (...) {
+            hashed = false;
         }
-        // Only a waiting window thread is woken: each wake is a trip to the system.
-        bool wake = false;
         {
             Locked locked(lock_);
-            wake = std::exchange(waiting_, false);
+            CopyDigests& copy = copies_[chunk.copy];
+            chunks_[chunk.index] = digest;
+            copy.failed = copy.failed || !hashed;
+            --copy.hashing;
+            free_[freeCount_++] = chunk.bytes;
         }
-        if (wake) {
-            SetEvent(hashed_.get());
-        }
-    }
-}
-
-void Win32DigestingCopier::HashChunk(Sha256* hash, const Chunk& chunk) {
-    Digest digest{};
-    bool hashed = true;
-    try {
-        if (hash != nullptr) {
-            hash->Update(chunk.bytes, chunk.size);
-            digest = hash->Finish();
-        } else {
-            digest = Sha256WithShaInstructions(chunk.bytes, chunk.size);
-        }
-    } catch (...) {
-        hashed = false;
-    }
-    {
-        Locked locked(lock_);
-        CopyDigests& copy = copies_[chunk.copy];
-        chunks_[chunk.index] = digest;
-        copy.failed = copy.failed || !hashed;
-        --copy.hashing;
-        free_[freeCount_++] = chunk.bytes;
+        SetEvent(hashed_.get());
     }
 }
 
@@ -228,7 +198,6 @@ char* Win32DigestingCopier::TakeBuffer() {
             if (freeCount_ > 0) {
                 return free_[--freeCount_];
             }
-            waiting_ = true;
         }
         WaitForHashed();
     }
@@ -269,7 +238,7 @@ bool Win32DigestingCopier::CopyChunks(HANDLE from, HANDLE to, std::size_t number
             CopyDigests& copy = copies_[number];
             ++copy.count;
             ++copy.hashing;
-            queue_[(queueFirst_ + queueCount_++) % queue_.size()] = {
+            queue_[(queueFirst_ + queueCount_++) % kMostBuffers] = {
                 .copy = number, .index = chunks_.size(), .bytes = buffer, .size = size};
             chunks_.emplace_back();
         }
@@ -296,7 +265,11 @@ std::optional<std::size_t> Win32DigestingCopier::Copy(std::string_view source,
     const bool targetIsNew = existing == INVALID_FILE_ATTRIBUTES;
     // Replacing a hidden or system file takes those attributes, as CopyFileA does.
     const DWORD keep = targetIsNew ? 0 : existing & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
-    UniqueFile to(CreateFileA(targetPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    // A new file is made new rather than truncated: Linux flushes a file truncated and
+    // written again when it is closed, which keeps Wine's close of a large copy (and
+    // the window) waiting a tenth of a second.
+    UniqueFile to(CreateFileA(targetPath.c_str(), GENERIC_WRITE, 0, nullptr,
+                              targetIsNew ? CREATE_NEW : CREATE_ALWAYS,
                               keep | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!to) {
         return std::nullopt;
@@ -309,7 +282,7 @@ std::optional<std::size_t> Win32DigestingCopier::Copy(std::string_view source,
     }
     const bool copied = CopyChunks(from.get(), to.get(), number) &&
                         SetFileTime(to.get(), nullptr, nullptr, &info.ftLastWriteTime);
-    Close(to);
+    to.reset();
     // The source's attributes, read-only included, as CopyFileA gives them.
     if (copied && SetFileAttributesA(targetPath.c_str(), info.dwFileAttributes)) {
         return number;
@@ -320,28 +293,6 @@ std::optional<std::size_t> Win32DigestingCopier::Copy(std::string_view source,
         DeleteFileA(targetPath.c_str());
     }
     return std::nullopt;
-}
-
-void Win32DigestingCopier::Close(UniqueFile& file) {
-    {
-        Locked locked(lock_);
-        closed_ = false;
-        // First in the queue: the next worker free takes it, ahead of the chunks.
-        queueFirst_ = (queueFirst_ + queue_.size() - 1) % queue_.size();
-        ++queueCount_;
-        queue_[queueFirst_] = {.closing = file.release()};
-    }
-    WakeConditionVariable(&work_);
-    for (;;) {
-        {
-            Locked locked(lock_);
-            if (closed_) {
-                return;
-            }
-            waiting_ = true;
-        }
-        WaitForHashed();
-    }
 }
 
 Digest Win32DigestingCopier::DigestOf(std::size_t number) {
@@ -358,7 +309,6 @@ Digest Win32DigestingCopier::DigestOf(std::size_t number) {
                 }
                 return combined_.Finish();
             }
-            waiting_ = true;
         }
         WaitForHashed();
     }

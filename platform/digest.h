@@ -54,6 +54,9 @@ private:
 
 Digest SealDigestOf(std::string_view bytes);
 
+// Raises "Die Prüfsummen der Dateien können nicht berechnet werden".
+[[noreturn]] void RaiseNoDigest();
+
 // Whether this processor has the SHA instructions (and the SSE4.1 they need).
 bool HasShaInstructions();
 // The SHA-256 of `size` bytes with those instructions; only where HasShaInstructions.

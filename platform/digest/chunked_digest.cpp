@@ -1,5 +1,8 @@
 #include "platform/digest.h"
 
+#include "common/error.h"
+#include "common/texts.h"
+
 #include <algorithm>
 
 namespace installer::platform {
@@ -25,6 +28,10 @@ Digest ChunkedDigest::Finish() {
         inChunk_ = 0;
     }
     return outer_.Finish();
+}
+
+void RaiseNoDigest() {
+    throw Error(std::string(texts::kNoDigest));
 }
 
 Digest SealDigestOf(std::string_view bytes) {

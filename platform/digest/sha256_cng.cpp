@@ -1,7 +1,5 @@
 #include "platform/digest.h"
 
-#include "common/error.h"
-#include "common/texts.h"
 #include "platform/win32/library.h"
 
 #include <windows.h>
@@ -13,10 +11,6 @@
 namespace installer::platform {
 
 namespace {
-
-[[noreturn]] void NoDigest() {
-    throw Error(std::string(texts::kNoDigest));
-}
 
 // The system's SHA-256 provider, opened once for the process (opening it is the
 // expensive part); bcrypt.dll comes from the system folder only. The first hash is
@@ -42,7 +36,7 @@ public:
           finish(library_.Get<decltype(&::BCryptFinishHash)>("BCryptFinishHash")),
           destroy(library_.Get<decltype(&::BCryptDestroyHash)>("BCryptDestroyHash")) {
         if (open_(&provider, BCRYPT_SHA256_ALGORITHM, nullptr, 0) < 0) {
-            NoDigest();
+            RaiseNoDigest();
         }
     }
     ~Cng() { close_(provider, 0); }
@@ -60,7 +54,7 @@ public:
         }
         reusable_ = false;
         if (create(provider, &handle, nullptr, 0, nullptr, 0, 0) < 0) {
-            NoDigest();
+            RaiseNoDigest();
         }
         reusable = false;
         return handle;
@@ -109,7 +103,7 @@ void Sha256::Update(const void* data, std::size_t size) {
     for (std::size_t part; size > 0; bytes += part, size -= part) {
         part = size < 0x40000000 ? size : 0x40000000;
         if (Cng::Get().hash(Handle(hash_), bytes, static_cast<ULONG>(part), 0) < 0) {
-            NoDigest();
+            RaiseNoDigest();
         }
     }
 }
@@ -118,7 +112,7 @@ Digest Sha256::Finish() {
     Cng& cng = Cng::Get();
     Digest digest{};
     if (cng.finish(Handle(hash_), digest.data(), digest.size(), 0) < 0) {
-        NoDigest();
+        RaiseNoDigest();
     }
     if (!(hash_ & 1)) {
         cng.destroy(Handle(hash_));

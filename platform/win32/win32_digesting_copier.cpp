@@ -42,9 +42,8 @@ struct CopyDigests {
 
 class Win32DigestingCopier final : public DigestingCopier {
 public:
-    Win32DigestingCopier(std::function<void()> serveWindows, std::function<void()> whileCopying)
-        : serveWindows_(std::move(serveWindows)), whileCopying_(std::move(whileCopying)),
-          hashed_(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {
+    explicit Win32DigestingCopier(const WindowService& windows)
+        : windows_(windows), hashed_(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {
         SYSTEM_INFO system{};
         GetSystemInfo(&system);
         // One processor is the copy's; at least one worker where there is no other.
@@ -64,7 +63,7 @@ public:
         for (DWORD i = 0; i < workers_; ++i) {
             if (!hashed_ || !threads_[i].Start(&Win32DigestingCopier::Work, this)) {
                 Stop();
-                throw Error(std::string(texts::kNoDigest));
+                RaiseNoDigest();
             }
         }
     }
@@ -86,8 +85,7 @@ private:
     void GiveBack(char* buffer);
     bool CopyChunks(HANDLE from, HANDLE to, std::size_t number);
 
-    std::function<void()> serveWindows_;
-    std::function<void()> whileCopying_;
+    WindowService windows_;
     UniqueKernelHandle hashed_; // set whenever a chunk has been hashed
     const bool instructions_ = HasShaInstructions();
     DWORD workers_ = 0;
@@ -181,13 +179,13 @@ void Win32DigestingCopier::WaitForHashed() {
     HANDLE event = hashed_.get();
     for (;;) {
         const DWORD woken =
-            serveWindows_
+            windows_.serve != nullptr
                 ? MsgWaitForMultipleObjectsEx(1, &event, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE)
                 : WaitForSingleObject(event, INFINITE);
         if (woken != WAIT_OBJECT_0 + 1) {
             return; // hashed (or the wait failed: the caller looks again)
         }
-        serveWindows_();
+        windows_.serve(windows_.context);
     }
 }
 
@@ -243,8 +241,8 @@ bool Win32DigestingCopier::CopyChunks(HANDLE from, HANDLE to, std::size_t number
             chunks_.emplace_back();
         }
         WakeConditionVariable(&work_);
-        if (whileCopying_) {
-            whileCopying_();
+        if (windows_.whileCopying != nullptr) {
+            windows_.whileCopying(windows_.context);
         }
         if (size < kDigestChunk) {
             return true;
@@ -299,10 +297,10 @@ Digest Win32DigestingCopier::DigestOf(std::size_t number) {
     for (;;) {
         {
             Locked locked(lock_);
-            const CopyDigests& copy = copies_.at(number);
+            const CopyDigests& copy = copies_[number];
             if (copy.hashing == 0) {
                 if (copy.failed) {
-                    throw Error(std::string(texts::kNoDigest));
+                    RaiseNoDigest();
                 }
                 for (std::size_t i = 0; i < copy.count; ++i) {
                     combined_.AddChunkDigest(chunks_[copy.first + i]);
@@ -316,9 +314,8 @@ Digest Win32DigestingCopier::DigestOf(std::size_t number) {
 
 } // namespace
 
-std::unique_ptr<DigestingCopier> MakeDigestingCopier(std::function<void()> serveWindows,
-                                                     std::function<void()> whileCopying) {
-    return std::make_unique<Win32DigestingCopier>(std::move(serveWindows), std::move(whileCopying));
+std::unique_ptr<DigestingCopier> MakeDigestingCopier(const WindowService& windows) {
+    return std::make_unique<Win32DigestingCopier>(windows);
 }
 
 } // namespace installer::platform::win32

@@ -7,15 +7,20 @@
 
 #include "platform/digesting_copier.h"
 
-#include <functional>
 #include <memory>
 
 namespace installer::platform::win32 {
 
-// `serveWindows` is called now and then during a copy and whenever messages come in
-// while the window thread waits; empty where no window needs serving. Raises when
-// the system cannot hash.
-std::unique_ptr<DigestingCopier> MakeDigestingCopier(std::function<void()> serveWindows,
-                                                     std::function<void()> whileCopying);
+// How the window thread's windows are served while it copies or waits: `serve`
+// handles what has come in (null where no window needs serving), `whileCopying` is
+// called after each chunk and serves them as often as is worth it; both get `context`.
+struct WindowService {
+    void (*serve)(void* context) = nullptr;
+    void (*whileCopying)(void* context) = nullptr;
+    void* context = nullptr;
+};
+
+// Raises when the system cannot hash.
+std::unique_ptr<DigestingCopier> MakeDigestingCopier(const WindowService& windows);
 
 } // namespace installer::platform::win32

@@ -243,7 +243,12 @@ std::string Win32System::SealPayload() {
 }
 
 std::unique_ptr<DigestingCopier> Win32System::StartDigestingCopies() {
-    return MakeDigestingCopier(whileCopying_, [this] { WhileCopying(); });
+    WindowService windows{.context = this};
+    if (whileCopying_) {
+        windows.serve = [](void* self) { static_cast<Win32System*>(self)->whileCopying_(); };
+        windows.whileCopying = [](void* self) { static_cast<Win32System*>(self)->WhileCopying(); };
+    }
+    return MakeDigestingCopier(windows);
 }
 
 bool Win32System::FileExists(std::string_view path) {

@@ -4,6 +4,7 @@
 // asked of it: every copy, folder, deletion and shortcut, with its result, and which
 // manifest values it looked up (the runs' manifests report those).
 
+#include "platform/copy_then_digest.h"
 #include "platform/memory/memory_system.h"
 
 #include <string>
@@ -90,6 +91,10 @@ public:
         return memory_.ReadHeld(path);
     }
     std::string SealPayload() override { return memory_.SealPayload(); }
+    // Through this system's own copy, so that the journal records each.
+    std::unique_ptr<platform::DigestingCopier> StartDigestingCopies() override {
+        return std::make_unique<platform::CopyThenDigest>(*this);
+    }
     std::vector<std::string> Drives() override { return memory_.Drives(); }
     std::vector<std::string> Subfolders(std::string_view folder) override {
         return memory_.Subfolders(folder);

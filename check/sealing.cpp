@@ -167,7 +167,7 @@ Verification Verify(const Package& package, const Options& options) {
             checked.result = sealed && sealed->program ? Verification::Result::Matches
                                                        : Verification::Result::Changed;
         } else {
-            const platform::Digest digest = platform::Sha256Of(item.file->bytes);
+            const platform::Digest digest = platform::SealDigestOf(item.file->bytes);
             const bool matches = i == 0   ? digest == seal.manifest
                                  : i == 1 ? digest == seal.licence
                                           : sealed && !sealed->program && digest == sealed->digest;
@@ -204,6 +204,10 @@ std::string VerifyText(const Verification& verification) {
     if (verification.state == engine::SealState::Malformed) {
         return "the seal of Install.exe does not parse\n";
     }
+    if (verification.state == engine::SealState::Outdated) {
+        return "the seal of Install.exe is of an older format, which this program refuses: "
+               "seal the package again with this release's scripts/seal\n";
+    }
     std::string text;
     std::size_t differing = 0;
     for (const auto& item : verification.items) {
@@ -223,6 +227,7 @@ std::string VerifyText(const Verification& verification) {
 std::string VerifyJson(const Verification& verification) {
     const char* state = verification.state == engine::SealState::Sealed      ? "sealed"
                         : verification.state == engine::SealState::Malformed ? "malformed"
+                        : verification.state == engine::SealState::Outdated  ? "outdated"
                                                                              : "unsealed";
     std::string json = "{\n  \"seal\": \"" + std::string(state) +
                        "\",\n  \"matches\": " + (verification.AllMatch() ? "true" : "false") +

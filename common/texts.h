@@ -186,6 +186,9 @@ inline constexpr std::string_view kSealMismatch =
     "Die Datei \"%s\" ist nicht die, mit der dieses Installationsprogramm versiegelt wurde";
 inline constexpr std::string_view kSealBroken =
     "Das Siegel von \"%s\" ist besch\xE4" "digt";
+// A seal written by an older sealing script ("%s" the program's path).
+inline constexpr std::string_view kSealOutdated =
+    "Das Siegel von \"%s\" hat ein veraltetes Format: das Paket muss neu versiegelt werden";
 inline constexpr std::string_view kNoDigest =
     "Die Pr\xFC" "fsummen der Dateien k\xF6" "nnen nicht berechnet werden";
 // clang-format on

@@ -3,6 +3,7 @@
 #include "common/texts.h"
 #include "engine/links.h"
 #include "engine/seal_check.h"
+#include "engine/sealed_copies.h"
 #include "engine/shortcut_boxes.h"
 #include "engine/uninstall_entry.h"
 
@@ -12,17 +13,20 @@ namespace installer::engine {
 
 namespace {
 
-void InstallFile(State& state, Prompts& prompts, std::size_t index, const FileEntry& entry) {
+void InstallFile(State& state, Prompts& prompts, SealedCopies& copies, std::size_t index,
+                 const FileEntry& entry) {
     platform::System& system = state.system;
     // One level only: a failure shows up as a failed copy. A folder made for what is
     // installed is the program's own, so that no user can replace what lands in it,
     // wherever the folder lies; one that exists keeps the rights its owner gave it.
-    if (!system.FolderExists(entry.folder)) {
-        system.CreateProtectedFolder(entry.folder);
+    if (!system.FolderExists(entry.folder) && system.CreateProtectedFolder(entry.folder)) {
+        copies.FolderMade(entry.folder);
     }
     const std::string source = state.SourceDir + entry.name;
     const std::string target = entry.folder + entry.name;
     if (system.FileExists(target)) {
+        // Every box comes after the checks of the copies before it.
+        copies.CheckAll();
         if (!prompts.Confirm(texts::Format(texts::kOverwriteQuestion, target))) {
             return;
         }
@@ -30,7 +34,8 @@ void InstallFile(State& state, Prompts& prompts, std::size_t index, const FileEn
         // user) refuses to be overwritten: the Yes is what allows taking that off.
         system.ClearReadOnly(target);
     }
-    if (!system.CopyFileTo(source, target, false)) {
+    if (!copies.Copy(index, source, target)) {
+        copies.CheckAll();
         prompts.Inform(texts::Format(texts::kCopyFailedFrom, source) +
                        texts::Format(texts::kCopyFailedTo, target));
         return;
@@ -39,9 +44,6 @@ void InstallFile(State& state, Prompts& prompts, std::size_t index, const FileEn
     // an archive that keeps them, is read-only: the installed file would then refuse
     // the uninstall's deletion. The medium's attribute is not the installation's.
     system.ClearReadOnly(target);
-    // The installed copy is hashed, not the source: the package folder may change
-    // after start-up, the installation folder is ours.
-    CheckInstalledCopy(state, index, source, target);
 }
 
 } // namespace
@@ -65,8 +67,15 @@ bool RunInstall(State& state, Prompts& prompts, std::string_view installDir,
     const std::vector<FileEntry> files = ReadFileList(state.Manifest, state);
     WriteUninstallEntry(state, files);
 
-    for (std::size_t index = 0; index < files.size(); ++index) {
-        InstallFile(state, prompts, index, files[index]);
+    {
+        // A sealed copy is checked by the bytes written, not by the file as it is
+        // afterwards: the package folder may change after start-up, and so may the
+        // installation folder while the run goes on.
+        SealedCopies copies(state);
+        for (std::size_t index = 0; index < files.size(); ++index) {
+            InstallFile(state, prompts, copies, index, files[index]);
+        }
+        copies.CheckAll();
     }
 
     // Only shortcuts go there, in the user's own profile: it keeps the user's rights.

@@ -7,7 +7,8 @@ namespace installer::engine {
 namespace {
 
 constexpr std::string_view kMagic = "SEAL";
-constexpr std::uint8_t kVersion = 1;
+constexpr std::uint8_t kVersion = 2;
+constexpr std::uint8_t kLastOutdatedVersion = 1;
 constexpr std::size_t kHeader = 8;
 constexpr std::size_t kEntry = 1 + 32;
 constexpr std::uint8_t kKindFile = 0;
@@ -37,8 +38,15 @@ SealState ReadSeal(std::string_view payload, Seal& seal) {
     if (payload.find_first_not_of('\0') == std::string_view::npos) {
         return SealState::Unsealed;
     }
-    if (payload.size() < kHeader || payload.substr(0, kMagic.size()) != kMagic ||
-        Byte(payload, 4) != kVersion) {
+    if (payload.size() <= kMagic.size() || payload.substr(0, kMagic.size()) != kMagic) {
+        return SealState::Malformed;
+    }
+    // An older seal is told by its version alone: its layout is not this one's.
+    if (const std::uint8_t version = Byte(payload, 4); version != kVersion) {
+        return version >= 1 && version <= kLastOutdatedVersion ? SealState::Outdated
+                                                               : SealState::Malformed;
+    }
+    if (payload.size() < kHeader) {
         return SealState::Malformed;
     }
     const std::size_t count = Byte(payload, 5);

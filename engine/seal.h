@@ -4,11 +4,12 @@
 // manifest's list, in the order of the walk, carried inside the signed program.
 //
 // Layout (little-endian), at the start of the seal payload:
-//   "SEAL", version 1, entry count n (at most 26), length u16 = 72 + 33 n,
+//   "SEAL", version 2, entry count n (at most 26), length u16 = 72 + 33 n,
 //   manifest digest (32), licence digest (32),
 //   n entries of: kind (0 a file and its digest, 1 the program itself, digest zero), digest (32);
 //   zeros up to the payload's end.
-// A payload of zeros only is an unsealed program.
+// A payload of zeros only is an unsealed program. Each digest is SealDigestOf the
+// file (platform/digest.h); version 1 held plain SHA-256 digests and is refused.
 
 #include "platform/digest.h"
 
@@ -41,7 +42,8 @@ struct Seal {
     bool operator==(const Seal&) const = default;
 };
 
-enum class SealState { Unsealed, Sealed, Malformed };
+// Outdated: a seal of an older format, made by an older sealing script.
+enum class SealState { Unsealed, Sealed, Outdated, Malformed };
 
 struct ParsedSeal {
     SealState state = SealState::Unsealed;

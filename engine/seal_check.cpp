@@ -17,6 +17,13 @@ std::string MismatchText(std::string_view path) {
     throw Error(MismatchText(path));
 }
 
+// Why the program's seal cannot be used; empty for one that can (or none).
+std::string RefusedSealText(SealState read, std::string_view program) {
+    return read == SealState::Malformed  ? texts::Format(texts::kSealBroken, program)
+           : read == SealState::Outdated ? texts::Format(texts::kSealOutdated, program)
+                                         : std::string();
+}
+
 // The bytes hashed are the ones read through the handle that holds the file.
 platform::Digest HeldDigest(State& state, const std::string& path) {
     auto held = state.system.ReadHeld(path);
@@ -24,13 +31,13 @@ platform::Digest HeldDigest(State& state, const std::string& path) {
         Mismatch(path);
     }
     state.programHold = std::move(held->hold);
-    return platform::Sha256Of(held->bytes);
+    return platform::SealDigestOf(held->bytes);
 }
 
 // Whether the manifest's bytes, as read once at start-up, are the sealed ones.
 bool IsSealedManifest(const State& state) {
     return state.Manifest.Held() &&
-           platform::Sha256Of(state.Manifest.Bytes()) == state.seal.manifest;
+           platform::SealDigestOf(state.Manifest.Bytes()) == state.seal.manifest;
 }
 
 } // namespace
@@ -38,8 +45,8 @@ bool IsSealedManifest(const State& state) {
 void ReadOwnSeal(State& state) {
     const SealState read = ReadSeal(state.system.SealPayload(), state.seal);
     state.sealed = read == SealState::Sealed;
-    if (read == SealState::Malformed) {
-        throw Error(texts::Format(texts::kSealBroken, state.system.ProgramPath()));
+    if (std::string refused = RefusedSealText(read, state.system.ProgramPath()); !refused.empty()) {
+        throw Error(std::move(refused));
     }
 }
 
@@ -64,13 +71,13 @@ void CheckPackageAtStart(State& state) {
 }
 
 void CheckLicence(const State& state, std::string_view path, std::string_view bytes) {
-    if (state.sealed && platform::Sha256Of(bytes) != state.seal.licence) {
+    if (state.sealed && platform::SealDigestOf(bytes) != state.seal.licence) {
         Mismatch(path);
     }
 }
 
 void CheckInstalledCopy(State& state, std::size_t index, const std::string& source,
-                        const std::string& target) {
+                        const std::string& target, const platform::Digest& written) {
     if (!state.sealed) {
         return;
     }
@@ -79,8 +86,7 @@ void CheckInstalledCopy(State& state, std::size_t index, const std::string& sour
     if (index < seal.count) {
         expected = seal.files[index].program ? state.programDigest : seal.files[index].digest;
     }
-    const auto copied = state.system.FileDigest(target);
-    if (!expected || !copied || *copied != *expected) {
+    if (!expected || written != *expected) {
         state.system.DeleteOneFile(target);
         Mismatch(source);
     }
@@ -89,8 +95,8 @@ void CheckInstalledCopy(State& state, std::size_t index, const std::string& sour
 std::string RefuseManifestCopy(State& state) {
     const SealState read = ReadSeal(state.system.SealPayload(), state.seal);
     state.sealed = read == SealState::Sealed;
-    if (read == SealState::Malformed) {
-        return texts::Format(texts::kSealBroken, state.system.ProgramPath());
+    if (read != SealState::Sealed && read != SealState::Unsealed) {
+        return RefusedSealText(read, state.system.ProgramPath());
     }
     // Without an entry, or without a copy, no manifest is read and nothing it could
     // list is deleted: only a copy that is there and not the sealed one is refused.

@@ -13,6 +13,7 @@ namespace installer::engine {
 
 // Reads the running program's seal into `state` (nothing for an unsealed program).
 // Raises "Das Siegel von ... ist beschädigt" for a seal that does not parse.
+// Raises "... hat ein veraltetes Format ..." for a seal of an older format.
 void ReadOwnSeal(State& state);
 
 // Install mode, at start-up before anything of the manifest is shown, before the
@@ -24,10 +25,11 @@ void CheckPackageAtStart(State& state);
 // The licence file's bytes as they were read for showing.
 void CheckLicence(const State& state, std::string_view path, std::string_view bytes);
 
-// The copy of the file list's entry `index` at `target`, just made: a copy that is
-// not the sealed file is deleted again before the error is raised.
+// The copy of the file list's entry `index` at `target`, by the digest of the bytes
+// that were written there (not of the file as it is now, nor of its source): a copy
+// that is not the sealed file is deleted again before the error is raised.
 void CheckInstalledCopy(State& state, std::size_t index, const std::string& source,
-                        const std::string& target);
+                        const std::string& target, const platform::Digest& written);
 
 // Uninstall mode, before anything is deleted: the manifest copy in the installation
 // folder, as start-up read it, decides what is deleted and must be the sealed

@@ -5,6 +5,7 @@
 // A functions of the Win32 API take them.
 
 #include "platform/digest.h"
+#include "platform/digesting_copier.h"
 
 #include <cstdint>
 #include <memory>
@@ -139,7 +140,7 @@ public:
     virtual std::optional<std::string> ReadWholeFile(std::string_view path) = 0;
     virtual bool FolderExists(std::string_view path) = 0;
 
-    // The SHA-256 digest of a file's bytes as stored; nothing when it cannot be read.
+    // SealDigestOf a file's bytes as stored; nothing when it cannot be read.
     virtual std::optional<Digest> FileDigest(std::string_view path) = 0;
     // Opens the file once, holds it, and reads its bytes through that same handle, so
     // that what was read is what the file stays while the hold lives. Nothing when it
@@ -148,6 +149,9 @@ public:
     // The seal the running program carries, as its image holds it: kSealPayloadSize
     // bytes (platform/seal_area.h), all zeros for an unsealed program.
     virtual std::string SealPayload() = 0;
+    // Copies hashed while they are written (platform/digesting_copier.h), for as long
+    // as the object lives; it may use other threads and memory while it does.
+    virtual std::unique_ptr<DigestingCopier> StartDigestingCopies() = 0;
 
     // For the folder tree: the drive roots ("C:\"), and the names of the subfolders
     // of a folder, in no particular order.

@@ -1,8 +1,5 @@
 #include "platform/digest.h"
 
-#include "common/error.h"
-#include "common/texts.h"
-
 #include <openssl/evp.h>
 
 namespace installer::platform {
@@ -19,7 +16,7 @@ Sha256::Sha256() {
     EVP_MD_CTX* context = EVP_MD_CTX_new();
     if (context == nullptr || EVP_DigestInit_ex(context, EVP_sha256(), nullptr) != 1) {
         EVP_MD_CTX_free(context);
-        throw Error(std::string(texts::kNoDigest));
+        RaiseNoDigest();
     }
     hash_ = reinterpret_cast<std::uintptr_t>(context);
 }
@@ -36,6 +33,7 @@ Digest Sha256::Finish() {
     Digest digest{};
     unsigned int length = 0;
     EVP_DigestFinal_ex(Context(hash_), digest.data(), &length);
+    EVP_DigestInit_ex(Context(hash_), EVP_sha256(), nullptr);
     return digest;
 }
 

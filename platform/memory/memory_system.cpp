@@ -1,5 +1,7 @@
 #include "platform/memory/memory_system.h"
 
+#include "platform/copy_then_digest.h"
+
 #include "common/error.h"
 #include "common/texts.h"
 #include "platform/command_line.h"
@@ -538,7 +540,16 @@ std::optional<Digest> MemorySystem::FileDigest(std::string_view path) {
     if (!file) {
         return std::nullopt;
     }
-    return Sha256Of(file->content);
+    return SealDigestOf(file->content);
+}
+
+void MemorySystem::WhenCopied(
+    std::function<void(std::string_view source, std::string_view target)> hook) {
+    whenCopied_ = std::move(hook);
+}
+
+std::unique_ptr<DigestingCopier> MemorySystem::StartDigestingCopies() {
+    return std::make_unique<CopyThenDigest>(*this, whenCopied_);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/system.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -104,6 +105,10 @@ public:
     void SetSealPayload(std::string_view payload);
     bool IsHeld(std::string_view path) const;
 
+    // Called after each digesting copy (StartDigestingCopies) with its source and
+    // target, once the digest of what it wrote is taken.
+    void WhenCopied(std::function<void(std::string_view source, std::string_view target)> hook);
+
     // --- faults ------------------------------------------------------------------
     // As without write access: keys below `root` cannot be opened with full access,
     // so reads give empty texts, writes raise and deletions do nothing.
@@ -137,6 +142,7 @@ public:
     std::optional<Digest> FileDigest(std::string_view path) override;
     std::optional<HeldFile> ReadHeld(std::string_view path) override;
     std::string SealPayload() override;
+    std::unique_ptr<DigestingCopier> StartDigestingCopies() override;
     std::vector<std::string> Drives() override;
     std::vector<std::string> Subfolders(std::string_view folder) override;
     std::vector<std::string> FolderContents(std::string_view folder) override;
@@ -147,6 +153,7 @@ private:
     // Shared with the registry accessors and shell links handed out, which may
     // outlive this object in a test.
     std::shared_ptr<MemoryState> state_;
+    std::function<void(std::string_view, std::string_view)> whenCopied_;
 };
 
 } // namespace installer::platform::memory

@@ -4,6 +4,7 @@
 #include "platform/win32/folder_security.h"
 #include "platform/win32/seal_area.h"
 #include "platform/win32/unique_handle.h"
+#include "platform/win32/win32_digesting_copier.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_shell_link.h"
 
@@ -248,7 +249,7 @@ std::optional<Digest> Win32System::FileDigest(std::string_view path) {
     if (!file) {
         return std::nullopt;
     }
-    Sha256 hash;
+    ChunkedDigest hash;
     char buffer[65536];
     DWORD read = 0;
     while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr)) {
@@ -263,6 +264,15 @@ std::optional<Digest> Win32System::FileDigest(std::string_view path) {
 
 std::string Win32System::SealPayload() {
     return win32::SealPayload();
+}
+
+std::unique_ptr<DigestingCopier> Win32System::StartDigestingCopies() {
+    WindowService windows{.context = this};
+    if (whileCopying_) {
+        windows.serve = [](void* self) { static_cast<Win32System*>(self)->whileCopying_(); };
+        windows.whileCopying = [](void* self) { static_cast<Win32System*>(self)->WhileCopying(); };
+    }
+    return MakeDigestingCopier(windows);
 }
 
 bool Win32System::FileExists(std::string_view path) {

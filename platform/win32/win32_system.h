@@ -13,8 +13,8 @@ namespace installer::platform::win32 {
 
 class Win32System final : public System {
 public:
-    // Called again and again while files are copied, so that a window can keep
-    // painting during a long copy.
+    // Called again and again while files are copied, and while a copy waits for its
+    // hashing, so that a window can keep painting during a long copy.
     void SetWhileCopying(std::function<void()> whileCopying) {
         whileCopying_ = std::move(whileCopying);
     }
@@ -40,6 +40,7 @@ public:
     std::optional<Digest> FileDigest(std::string_view path) override;
     std::optional<HeldFile> ReadHeld(std::string_view path) override;
     std::string SealPayload() override;
+    std::unique_ptr<DigestingCopier> StartDigestingCopies() override;
     std::vector<std::string> Drives() override;
     std::vector<std::string> Subfolders(std::string_view folder) override;
     std::vector<std::string> FolderContents(std::string_view folder) override;

@@ -30,6 +30,23 @@ inline double Milliseconds(Clock::duration elapsed) {
     return std::chrono::duration<double, std::milli>(elapsed).count();
 }
 
+// Waits until the peer's installer, started at `started`, shows its first page.
+inline void WaitPeerPage(const e2e::Program& program, Clock::time_point started) {
+    const auto deadline = started + e2e::Stretched(std::chrono::seconds(30));
+    const auto shown = [&] {
+        const std::vector<HWND> windows = program.Windows();
+        return std::any_of(windows.begin(), windows.end(), [](HWND window) {
+            return e2e::Caption(window).rfind(kPeerCaption, 0) == 0;
+        });
+    };
+    while (!shown()) {
+        if (Clock::now() > deadline) {
+            throw e2e::DriverError("no window \"" + std::string(kPeerCaption) + "...\"");
+        }
+        Sleep(1);
+    }
+}
+
 // The times of one figure over all runs.
 struct Series {
     std::vector<double> values;

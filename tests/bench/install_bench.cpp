@@ -223,19 +223,7 @@ Start StartPeer(const std::string& peer) {
     const auto started = Clock::now();
     Launched launched = Launch(peer, {}, "");
     Start figures;
-    // Its pages add their own title to the caption ("Zandorik peer: License Agreement").
-    const auto deadline = started + Stretched(std::chrono::seconds(30));
-    const auto shown = [&] {
-        const std::vector<HWND> windows = launched.program.Windows();
-        return std::any_of(windows.begin(), windows.end(),
-                           [](HWND window) { return Caption(window).rfind(kPeerCaption, 0) == 0; });
-    };
-    while (!shown()) {
-        if (Clock::now() > deadline) {
-            throw DriverError("no window \"" + std::string(kPeerCaption) + "...\"");
-        }
-        Sleep(1);
-    }
+    WaitPeerPage(launched.program, started);
     WaitPainted(launched);
     figures.milliseconds = Milliseconds(Clock::now() - started);
     figures.peakKb = PeakWorkingSetKb(launched.process.get());

@@ -1,7 +1,11 @@
 // What the seal costs (printed, not a test): a sealed copy of the measured Install.exe
-// against the unsealed one, in the same runs and over the same package of 26 files of
-// 20 MiB, from the page cache: start -> licence window painted, and the install from
-// the install button to the farewell. The runs alternate which program goes first.
+// against the unsealed one, in the same runs, from the page cache, over two packages:
+// 26 files of 20 MiB, and one file of 512 MiB (which one processor alone would hash
+// for seconds). For each: the install from the install button to the farewell, sealed
+// and unsealed, next to a plain CopyFileA loop over the same files; the longest time
+// the main window went without handling a message during the sealed install; and
+// the peak working set of each program. Start -> licence window painted, sealed and
+// unsealed, on the first package. The runs alternate which program goes first.
 // With "peer=EXE" both starts are set against another installer system's installer
 // (tests/bench/peer.nsi) from its start to its licence page painted, in the same runs.
 //
@@ -17,11 +21,15 @@
 #include "tests/support/expected.h"
 #include "ui/toolkit/box_ids.h"
 
+#include <psapi.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -31,35 +39,67 @@ using namespace installer::bench;
 namespace ids = installer::ui::ids;
 
 constexpr char kRoot[] = "C:\\zandorik-seal-bench\\";
-constexpr int kFiles = 26;
-constexpr std::size_t kFileSize = 20u << 20;
 constexpr char kUnsealed[] = "Install.exe";
 constexpr char kSealed[] = "Install-sealed.exe";
 
-std::string Folder(const char* name) {
+std::string Folder(const std::string& name) {
     return std::string(kRoot) + name + "\\";
+}
+
+struct Package {
+    const char* name;  // its folder's
+    const char* label; // in the tables
+    int files;
+    std::size_t fileSize;
+    std::string folder; // once laid out
+
+    std::string Target() const { return Folder(std::string(name) + "-ziel"); }
+};
+
+// Writes `size` bytes of the bench's pattern (the first byte made `mark`) in pieces,
+// as a 32-bit bench cannot hold 512 MiB at once; their seal digest.
+installer::platform::Digest WritePattern(const std::string& path, std::size_t size, char mark) {
+    constexpr std::size_t kPiece = installer::platform::kDigestChunk;
+    const std::string piece = Pattern(kPiece); // the pattern repeats every 32 KiB
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        throw DriverError("cannot write " + path);
+    }
+    installer::platform::ChunkedDigest digest;
+    for (std::size_t at = 0; at < size; at += kPiece) {
+        std::string bytes = piece.substr(0, std::min(kPiece, size - at));
+        if (at == 0) {
+            bytes[0] = mark;
+        }
+        DWORD written = 0;
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        digest.Update(bytes.data(), bytes.size());
+    }
+    CloseHandle(file);
+    return digest.Finish();
 }
 
 // The package with both programs: the unsealed one as built, and the same bytes with
 // the seal of this package written into them.
-std::string LayOutPackage(const std::string& installer) {
-    const std::string package = Folder("paket");
-    MakePackage(package);
-    std::string manifest = ManifestHead(Folder("ziel"));
-    std::string content = Pattern(kFileSize);
+void LayOutPackage(const std::string& installer, Package& package) {
+    package.folder = Folder(package.name);
+    MakePackage(package.folder);
+    std::string manifest = ManifestHead(package.Target());
     installer::engine::Seal seal;
-    for (int i = 0; i < kFiles; ++i) {
-        content[0] = static_cast<char>(i); // no two files alike
-        WriteAll(package + DataFile(i), content);
+    for (int i = 0; i < package.files; ++i) {
+        // No two files alike.
+        const auto digest =
+            WritePattern(package.folder + DataFile(i), package.fileSize, static_cast<char>(i));
         manifest += ManifestLine(i);
-        seal.Add({.digest = installer::platform::Sha256Of(content)});
+        seal.Add({.digest = digest});
     }
-    WriteAll(package + "Install.ini", manifest);
-    seal.manifest = installer::platform::Sha256Of(manifest);
-    seal.licence = installer::platform::Sha256Of(kLicenceText);
+    WriteAll(package.folder + "Install.ini", manifest);
+    seal.manifest = installer::platform::SealDigestOf(manifest);
+    seal.licence = installer::platform::SealDigestOf(kLicenceText);
 
     std::string program = ReadAll(installer);
-    WriteAll(package + kUnsealed, program);
+    WriteAll(package.folder + kUnsealed, program);
     const auto at = program.find(installer::platform::kSealLocator);
     if (at == std::string::npos) {
         throw DriverError(installer + " has no seal area");
@@ -67,8 +107,7 @@ std::string LayOutPackage(const std::string& installer) {
     program.replace(at + installer::platform::kSealLocator.size(),
                     installer::platform::kSealPayloadSize,
                     installer::engine::EncodeSeal(seal, installer::platform::kSealPayloadSize));
-    WriteAll(package + kSealed, program);
-    return package;
+    WriteAll(package.folder + kSealed, program);
 }
 
 std::string ClassName(HWND window) {
@@ -115,73 +154,131 @@ double PeerToLicence(const std::string& peer) {
     Sleep(200);
     const auto started = Clock::now();
     Program program(peer, {}, "");
-    const auto deadline = started + Stretched(std::chrono::seconds(30));
-    const auto shown = [&] {
-        const std::vector<HWND> windows = program.Windows();
-        return std::any_of(windows.begin(), windows.end(),
-                           [](HWND window) { return Caption(window).rfind(kPeerCaption, 0) == 0; });
-    };
-    while (!shown()) {
-        if (Clock::now() > deadline) {
-            throw DriverError("no window \"" + std::string(kPeerCaption) + "...\"");
-        }
-        Sleep(1);
-    }
+    WaitPeerPage(program, started);
     WaitForInputIdle(program.Process(), 30000);
     return Milliseconds(Clock::now() - started);
 }
 
-// The install button -> the farewell, which must be the first box.
-double InstallTime(const std::string& package, const char* exe) {
-    RemoveTree(Folder("ziel"));
-    Prime(package, kFiles);
-    Program program(package + exe, {}, package);
+struct Install {
+    double milliseconds = 0;
+    double longestGapMs = 0;
+    double peakWorkingSetMiB = 0;
+};
+
+// The install button -> the farewell, which must be the first box; meanwhile a probe
+// measures how long the main window goes without handling a message.
+Install InstallOnce(const Package& package, const char* exe) {
+    RemoveTree(package.Target());
+    Prime(package.folder, package.files);
+    Program program(package.folder + exe, {}, package.folder);
     const HWND main = AgreeToMainWindow(program);
+    // The program answers a sent message once it is back in its loop after start-up.
+    DWORD_PTR answered = 0;
+    SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answered);
+    Sleep(200);
+
+    // Each probe waits until the window has handled it: the longest wait is the
+    // longest time the window went without handling a message.
+    std::atomic<long long> longest{0};
+    std::atomic<bool> stop{false};
+    std::thread probe([&] {
+        while (!stop) {
+            const auto sent = Clock::now();
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &ignored);
+            const long long waited =
+                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - sent).count();
+            longest = std::max<long long>(longest, waited);
+            Sleep(1);
+        }
+    });
+    Install install;
     const auto started = Clock::now();
     Press(Item(main, ids::kInstallButton));
     const HWND box = Poll(program, "");
-    const double elapsed = Milliseconds(Clock::now() - started);
+    install.milliseconds = Milliseconds(Clock::now() - started);
+    stop = true;
+    probe.join();
+    install.longestGapMs = static_cast<double>(longest) / 1000.0;
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(program.Process(), &memory, sizeof memory);
+    install.peakWorkingSetMiB = static_cast<double>(memory.PeakWorkingSetSize) / (1 << 20);
     const std::string text = Text(Item(box, ids::kBoxText));
     if (text != installer::testing::expected::kInstallFarewell) {
         throw DriverError(std::string(exe) + " ended its install with \"" + text + "\"");
     }
     Answer(box, IDOK);
     program.WaitExit();
+    return install;
+}
+
+// The floor of an install: the same files copied one after another with CopyFileA.
+double CopyLoop(const Package& package) {
+    const std::string target = Folder(std::string(package.name) + "-kopie");
+    RemoveTree(target);
+    MakeFolders(target.substr(0, target.size() - 1));
+    Prime(package.folder, package.files);
+    const auto started = Clock::now();
+    for (int i = 0; i < package.files; ++i) {
+        CopyFileA((package.folder + DataFile(i)).c_str(), (target + DataFile(i)).c_str(), FALSE);
+    }
+    CopyFileA((package.folder + "Install.ini").c_str(), (target + "Install.ini").c_str(), FALSE);
+    const double elapsed = Milliseconds(Clock::now() - started);
+    RemoveTree(target);
     return elapsed;
 }
 
-// The floor of what sealing adds to the install: every file of the package hashed
-// once from the page cache through the system's SHA-256, as the sealed install hashes
-// each copy.
-double HashAll(const std::string& package) {
-    Prime(package, kFiles);
-    std::vector<char> buffer(1u << 16);
-    const auto started = Clock::now();
-    for (int i = 0; i < kFiles; ++i) {
-        HANDLE file = CreateFileA((package + DataFile(i)).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-        installer::platform::Sha256 hash;
-        DWORD read = 0;
-        while (ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr) &&
-               read > 0) {
-            hash.Update(buffer.data(), read);
-        }
-        hash.Finish();
-        CloseHandle(file);
-    }
-    return Milliseconds(Clock::now() - started);
-}
+constexpr FigureTable kTable{52};
 
-constexpr FigureTable kTable{44};
-
-void Ratio(const char* what, const Series& sealed, const Series& unsealed, double goal) {
-    const double median = sealed.Median() / unsealed.Median();
+void Ratio(const std::string& what, double ratio, double goal) {
     char judged[32] = "";
     if (goal > 0) {
         std::snprintf(judged, sizeof judged, "<= %.2f: %s", goal,
-                      median <= goal ? "met" : "NOT met");
+                      ratio <= goal ? "met" : "NOT met");
     }
-    kTable.Ratio(what, median, judged);
+    kTable.Ratio(what.c_str(), ratio, judged);
+}
+
+struct Figures {
+    Series sealed, unsealed, copyLoop, gap, peakSealed, peakUnsealed;
+};
+
+void Measure(const Package& package, bool sealedFirst, Figures& figures) {
+    for (const bool sealed : {sealedFirst, !sealedFirst}) {
+        const Install install = InstallOnce(package, sealed ? kSealed : kUnsealed);
+        (sealed ? figures.sealed : figures.unsealed).values.push_back(install.milliseconds);
+        (sealed ? figures.peakSealed : figures.peakUnsealed)
+            .values.push_back(install.peakWorkingSetMiB);
+        if (sealed) {
+            figures.gap.values.push_back(install.longestGapMs);
+        }
+    }
+    figures.copyLoop.values.push_back(CopyLoop(package));
+}
+
+void Print(const Package& package, const Figures& figures) {
+    const std::string label = package.label;
+    kTable.Row(("install of " + label + ", unsealed").c_str(), figures.unsealed);
+    kTable.Row(("install of " + label + ", sealed").c_str(), figures.sealed);
+    kTable.Row(("CopyFileA loop over " + label + " (floor)").c_str(), figures.copyLoop);
+    kTable.Row(("longest without a message, sealed, " + label).c_str(), figures.gap);
+    kTable.Row(("peak working set, unsealed, " + label).c_str(), figures.peakUnsealed, "MiB");
+    kTable.Row(("peak working set, sealed, " + label).c_str(), figures.peakSealed, "MiB");
+}
+
+void PrintRatios(const Package& package, const Figures& figures) {
+    const std::string label = package.label;
+    Ratio("sealed / unsealed, " + label, figures.sealed.Median() / figures.unsealed.Median(), 1.15);
+    Ratio("unsealed / copy loop, " + label, figures.unsealed.Median() / figures.copyLoop.Median(),
+          1.10);
+    std::printf("| %-52s | %9.1f ms | <= 50 ms: %-11s |\n",
+                ("longest without a message (worst run), " + label).c_str(), figures.gap.Max(),
+                figures.gap.Max() <= 50 ? "met" : "NOT met");
+    const double extra = figures.peakSealed.Max() - figures.peakUnsealed.Max();
+    std::printf("| %-52s | %8.1f MiB | <= 32 MiB: %-10s |\n",
+                ("peak working set, sealed - unsealed, " + label).c_str(), extra,
+                extra <= 32 ? "met" : "NOT met");
 }
 
 int Run(int argc, char** argv) {
@@ -194,36 +291,44 @@ int Run(int argc, char** argv) {
     if (argc > 3 && std::string_view(argv[3]).rfind("peer=", 0) == 0) {
         peer = argv[3] + 5;
     }
-    const std::string package = LayOutPackage(argv[1]);
-    std::printf("Measured: %s, unsealed and sealed, %d files of 20 MiB (medians of %d runs)\n\n",
-                argv[1], kFiles, runs);
+    Package packages[] = {{"paket", "26 x 20 MiB", 26, 20u << 20, {}},
+                          {"gross", "1 x 512 MiB", 1, 512u << 20, {}}};
+    for (Package& package : packages) {
+        LayOutPackage(argv[1], package);
+    }
+    std::printf("Measured: %s, unsealed and sealed, on %u processors (medians of %d runs)\n\n",
+                argv[1], std::thread::hardware_concurrency(), runs);
 
     // A first round of each warms Wine and the cache up, so that neither pays for it.
-    StartToLicence(package, kUnsealed);
-    StartToLicence(package, kSealed);
-    InstallTime(package, kUnsealed);
-    InstallTime(package, kSealed);
+    const Package& first = packages[0];
+    StartToLicence(first.folder, kUnsealed);
+    StartToLicence(first.folder, kSealed);
+    Figures ignored;
+    for (const Package& package : packages) {
+        Measure(package, false, ignored);
+    }
     if (!peer.empty()) {
         PeerToLicence(peer);
     }
 
-    Series startUnsealed, startSealed, startPeer, installUnsealed, installSealed, hashing;
+    Series startUnsealed, startSealed, startPeer;
+    Figures figures[std::size(packages)];
     for (int i = 0; i < runs; ++i) {
         const bool sealedFirst = i % 2 == 1;
         for (const bool sealed : {sealedFirst, !sealedFirst}) {
             (sealed ? startSealed : startUnsealed)
-                .values.push_back(StartToLicence(package, sealed ? kSealed : kUnsealed));
+                .values.push_back(StartToLicence(first.folder, sealed ? kSealed : kUnsealed));
         }
         if (!peer.empty()) {
             startPeer.values.push_back(PeerToLicence(peer));
         }
-        for (const bool sealed : {sealedFirst, !sealedFirst}) {
-            (sealed ? installSealed : installUnsealed)
-                .values.push_back(InstallTime(package, sealed ? kSealed : kUnsealed));
+        for (std::size_t p = 0; p < std::size(packages); ++p) {
+            Measure(packages[p], sealedFirst, figures[p]);
         }
-        hashing.values.push_back(HashAll(package));
     }
-    RemoveTree(Folder("ziel"));
+    for (const Package& package : packages) {
+        RemoveTree(package.Target());
+    }
 
     kTable.Head();
     kTable.Row("start -> licence, unsealed", startUnsealed);
@@ -231,19 +336,20 @@ int Run(int argc, char** argv) {
     if (!peer.empty()) {
         kTable.Row("start -> the peer's licence page", startPeer);
     }
-    kTable.Row("install of 26 x 20 MiB, unsealed", installUnsealed);
-    kTable.Row("install of 26 x 20 MiB, sealed", installSealed);
-    kTable.Row("SHA-256 of the same files, nothing else (floor)", hashing);
-    std::printf("\n");
-    Ratio("start -> licence, sealed / unsealed", startSealed, startUnsealed, 0);
-    if (!peer.empty()) {
-        Ratio("start -> licence, unsealed / the peer's", startUnsealed, startPeer, 0.90);
-        Ratio("start -> licence, sealed / the peer's", startSealed, startPeer, 0.90);
+    for (std::size_t p = 0; p < std::size(packages); ++p) {
+        Print(packages[p], figures[p]);
     }
-    Ratio("install, sealed / unsealed", installSealed, installUnsealed, 1.3);
-    std::printf("| %-44s | %9.1f ms | %-21s |\n", "sealed install - unsealed - hashing floor",
-                installSealed.Median() - installUnsealed.Median() - hashing.Median(),
-                "(what the checks add)");
+    std::printf("\n");
+    Ratio("start -> licence, sealed / unsealed", startSealed.Median() / startUnsealed.Median(), 0);
+    if (!peer.empty()) {
+        Ratio("start -> licence, unsealed / the peer's",
+              startUnsealed.Median() / startPeer.Median(), 0.90);
+        Ratio("start -> licence, sealed / the peer's", startSealed.Median() / startPeer.Median(),
+              0.90);
+    }
+    for (std::size_t p = 0; p < std::size(packages); ++p) {
+        PrintRatios(packages[p], figures[p]);
+    }
     return 0;
 }
 

@@ -373,28 +373,165 @@ std::string Hex(const platform::Digest& digest) {
     return hex;
 }
 
-TEST_F(PlatformContract, FileDigestIsTheSha256OfTheStoredBytes) {
-    // Known digests (FIPS 180-2, and coreutils' sha256sum for the file longer than
-    // any one read), Windows-1252 and zero bytes stored as they are.
+TEST_F(PlatformContract, TheSystemsSha256GivesTheKnownDigests) {
+    // FIPS 180-2, and coreutils' sha256sum for the block longer than any one read.
+    const struct {
+        std::string bytes;
+        const char* digest;
+    } cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {std::string(2000000, 'a'),
+         "bcf7f9d1b4311c3352e60502255ce09a6744df84e8f2c89f79c4b5d74933a95a"},
+    };
+    platform::Sha256 reused; // one object, started again by each finish
+    for (const auto& c : cases) {
+        reused.Update(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(Hex(reused.Finish()), c.digest) << c.bytes.size();
+    }
+}
+
+// The SHA instructions' SHA-256 is ours: it must give the standard vectors and agree
+// with the system's on every length around the block and padding edges, and on
+// random bytes of random lengths.
+TEST_F(PlatformContract, Sha256WithTheProcessorsInstructionsAgreesWithTheSystems) {
+    if (!platform::HasShaInstructions()) {
+        GTEST_SKIP() << "this processor has no SHA instructions";
+    }
+    const auto ours = [](const std::string& bytes) {
+        return Hex(platform::Sha256WithShaInstructions(bytes.data(), bytes.size()));
+    };
+    platform::Sha256 system;
+    const auto theSystems = [&](const std::string& bytes) {
+        system.Update(bytes.data(), bytes.size());
+        return Hex(system.Finish());
+    };
+    // FIPS 180-2.
+    EXPECT_EQ(ours(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(ours("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(ours("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    EXPECT_EQ(ours(std::string(1000000, 'a')),
+              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+
+    std::uint32_t seed = 20270103;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const auto random = [&](std::size_t size) {
+        std::string bytes(size, '\0');
+        for (char& byte : bytes) {
+            byte = static_cast<char>(next());
+        }
+        return bytes;
+    };
+    for (std::size_t size = 0; size <= 200; ++size) {
+        const std::string bytes = random(size);
+        ASSERT_EQ(ours(bytes), theSystems(bytes)) << size << " bytes";
+    }
+    for (int i = 0; i < 300; ++i) {
+        const std::string bytes = random(next() % 20000);
+        ASSERT_EQ(ours(bytes), theSystems(bytes)) << bytes.size() << " bytes";
+    }
+    for (const std::size_t size : {platform::kDigestChunk, platform::kDigestChunk - 1,
+                                   platform::kDigestChunk + 55, std::size_t{3000017}}) {
+        const std::string bytes = random(size);
+        ASSERT_EQ(ours(bytes), theSystems(bytes)) << size << " bytes";
+    }
+}
+
+TEST_F(PlatformContract, FileDigestIsTheChunkedDigestOfTheStoredBytes) {
+    // Computed apart from the program (Python's hashlib over the 1 MiB chunks);
+    // Windows-1252 and zero bytes stored as they are.
     const struct {
         const char* name;
         std::string bytes;
         const char* digest;
     } cases[] = {
         {"Leer.dat", "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-        {"abc.dat", "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abc.dat", "abc", "4f8b42c22dd3729b519ba6f68d2da7cc5b2d606d05daed5ad5128cc03e6c6358"},
         {"Zwei\xE4.dat", std::string(2000000, 'a'),
-         "bcf7f9d1b4311c3352e60502255ce09a6744df84e8f2c89f79c4b5d74933a95a"},
+         "86afa2a14d454a3ff3decf82cecdaefabe479019400a5eae4077fa121fac4d32"},
     };
     for (const auto& c : cases) {
         world->PutFile(InScratch(c.name), c.bytes);
         const auto digest = system.FileDigest(InScratch(c.name));
         ASSERT_TRUE(digest) << c.name;
         EXPECT_EQ(Hex(*digest), c.digest) << c.name;
-        EXPECT_EQ(Hex(platform::Sha256Of(c.bytes)), c.digest) << c.name;
+        EXPECT_EQ(Hex(platform::SealDigestOf(c.bytes)), c.digest) << c.name;
     }
     EXPECT_FALSE(system.FileDigest(InScratch("Fehlt.dat")));
     EXPECT_FALSE(system.FileDigest(world->Scratch()));
+}
+
+// Bytes that differ from chunk to chunk, so that chunks out of order would show.
+std::string Varied(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>((i * 131) ^ (i >> 20));
+    }
+    return bytes;
+}
+
+TEST_F(PlatformContract, ADigestingCopyWritesTheSourceAndDigestsWhatItWrote) {
+    constexpr std::size_t kChunk = platform::kDigestChunk;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"Leer.dat", ""},
+        {"Klein\xE4.dat", std::string("neu\r\n\0\xE4\xFF", 8)},
+        {"Ein.dat", Varied(kChunk)},
+        {"EinMehr.dat", Varied(kChunk + 1)},
+        {"Viele.dat", Varied(5 * kChunk + 17)},
+    };
+    world->PutFolder(InScratch("Ziel"));
+    world->PutFile(InScratch("Ziel\\EinMehr.dat"), "alt");
+    const auto copier = system.StartDigestingCopies();
+    std::vector<std::size_t> numbers;
+    for (const auto& c : cases) {
+        world->PutFile(InScratch(c.name), c.bytes);
+        const auto number = copier->Copy(InScratch(c.name), InScratch("Ziel\\") + c.name);
+        ASSERT_TRUE(number) << c.name;
+        numbers.push_back(*number);
+    }
+    // Asked for last first: every copy keeps its own digest while later ones run.
+    for (std::size_t i = std::size(cases); i-- > 0;) {
+        const auto& c = cases[i];
+        EXPECT_EQ(Hex(copier->DigestOf(numbers[i])), Hex(platform::SealDigestOf(c.bytes)))
+            << c.name;
+        EXPECT_EQ(world->FileContent(InScratch("Ziel\\") + c.name), c.bytes) << c.name;
+    }
+}
+
+TEST_F(PlatformContract, ADigestingCopyFailsAsAPlainCopyDoes) {
+    world->PutFile(InScratch("Quelle.dat"), "neu");
+    world->PutFile(InScratch("Schreibgesch\xFCtzt.dat"), "alt");
+    world->SetReadOnly(InScratch("Schreibgesch\xFCtzt.dat"));
+    world->PutFolder(InScratch("Ordner"));
+    const auto copier = system.StartDigestingCopies();
+    EXPECT_FALSE(copier->Copy(InScratch("Fehlt.dat"), InScratch("Ziel.dat")));
+    EXPECT_FALSE(world->FileContent(InScratch("Ziel.dat")));
+    EXPECT_FALSE(copier->Copy(InScratch("Quelle.dat"), InScratch("Fehlt\\Ziel.dat")));
+    EXPECT_FALSE(copier->Copy(InScratch("Quelle.dat"), InScratch("Ordner")));
+    // Windows refuses to overwrite a read-only file, as it refuses to delete one.
+    EXPECT_FALSE(copier->Copy(InScratch("Quelle.dat"), InScratch("Schreibgesch\xFCtzt.dat")));
+    EXPECT_EQ(world->FileContent(InScratch("Schreibgesch\xFCtzt.dat")), "alt");
+    // A failure takes nothing from the copies after it.
+    const auto number = copier->Copy(InScratch("Quelle.dat"), InScratch("Ziel.dat"));
+    ASSERT_TRUE(number);
+    EXPECT_EQ(copier->DigestOf(*number), platform::SealDigestOf("neu"));
+}
+
+TEST_F(PlatformContract, ADigestingCopyKeepsTheReadOnlyAttribute) {
+    world->PutFile(InScratch("Quelle.txt"), "x");
+    world->SetReadOnly(InScratch("Quelle.txt"));
+    const auto copier = system.StartDigestingCopies();
+    ASSERT_TRUE(copier->Copy(InScratch("Quelle.txt"), InScratch("Kopie.txt")));
+    EXPECT_TRUE(world->IsReadOnly(InScratch("Kopie.txt")));
+    EXPECT_FALSE(system.DeleteOneFile(InScratch("Kopie.txt")));
+    EXPECT_TRUE(system.ClearReadOnly(InScratch("Kopie.txt")));
 }
 
 TEST_F(PlatformContract, AFileReadHeldIsItsBytesAndCannotBeReplacedOrDeletedWhileHeld) {
@@ -417,7 +554,7 @@ TEST_F(PlatformContract, AFileReadHeldIsItsBytesAndCannotBeReplacedOrDeletedWhil
         EXPECT_FALSE(system.DeleteOneFile(held));
         // Readers are let in.
         EXPECT_EQ(system.ReadWholeFile(held), bytes);
-        EXPECT_EQ(system.FileDigest(held), platform::Sha256Of(bytes));
+        EXPECT_EQ(system.FileDigest(held), platform::SealDigestOf(bytes));
         EXPECT_TRUE(system.CopyFileTo(held, InScratch("Kopie.ini"), false));
         EXPECT_EQ(world->FileContent(InScratch("Kopie.ini")), bytes);
     }

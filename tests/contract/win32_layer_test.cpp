@@ -1,6 +1,7 @@
 // What only the real Win32 layer can show: the shell link object refused to a thread
-// outside any COM apartment, the registry view the accessor works in, and the access
-// list a protected folder is made with.
+// outside any COM apartment, the registry view the accessor works in, the access
+// list a protected folder is made with, and what a digesting copy keeps of its source
+// next to what CopyFileA keeps.
 
 #include "common/error.h"
 #include "common/texts.h"
@@ -147,6 +148,47 @@ TEST(Win32Layer, ProtectedFoldersGiveEveryoneNothing) {
     // The control: without the list, the check above would have failed.
     if (UnderWine()) {
         EXPECT_TRUE(GrantsEveryone(plain));
+    }
+}
+
+TEST(Win32Layer, ADigestingCopyKeepsWhatCopyFileAKeeps) {
+    const auto world = MakeWorld(CurrentTestName());
+    const std::string source = world->Scratch() + "Quelle.dat";
+    world->PutFile(source, std::string(3 * 1024 * 1024 + 7, 'q'));
+    {
+        const platform::win32::UniqueFile file(CreateFileA(source.c_str(), FILE_WRITE_ATTRIBUTES, 0,
+                                                           nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(file);
+        SYSTEMTIME day{.wYear = 2001, .wMonth = 4, .wDay = 1, .wHour = 12};
+        FILETIME time{};
+        SystemTimeToFileTime(&day, &time);
+        ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &time));
+    }
+    ASSERT_TRUE(SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE |
+                                                       FILE_ATTRIBUTE_READONLY));
+    const std::string byCopyFile = world->Scratch() + "CopyFileA.dat";
+    const std::string byCopier = world->Scratch() + "Kopierer.dat";
+    ASSERT_TRUE(CopyFileA(source.c_str(), byCopyFile.c_str(), FALSE));
+    platform::win32::Win32System system;
+    ASSERT_TRUE(system.StartDigestingCopies()->Copy(source, byCopier));
+
+    const auto attributes = [](const std::string& path) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        EXPECT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) << path;
+        return data;
+    };
+    const WIN32_FILE_ATTRIBUTE_DATA expected = attributes(byCopyFile);
+    const WIN32_FILE_ATTRIBUTE_DATA copied = attributes(byCopier);
+    EXPECT_EQ(copied.dwFileAttributes, expected.dwFileAttributes);
+    // What CopyFileA keeps, whatever the file system keeps (Wine keeps no hidden
+    // attribute on an ordinary name, but read-only it keeps).
+    EXPECT_TRUE(copied.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(CompareFileTime(&copied.ftLastWriteTime, &expected.ftLastWriteTime), 0);
+    const WIN32_FILE_ATTRIBUTE_DATA original = attributes(source);
+    EXPECT_EQ(CompareFileTime(&copied.ftLastWriteTime, &original.ftLastWriteTime), 0);
+    EXPECT_EQ(copied.nFileSizeLow, expected.nFileSizeLow);
+    for (const std::string& path : {source, byCopyFile, byCopier}) {
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     }
 }
 

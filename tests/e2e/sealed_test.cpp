@@ -26,6 +26,27 @@ constexpr char kFiles[] = "a=Install.ini\r\naa={installdir}\r\n"
                           "b=Tool.dat\r\n"
                           "c=Install.exe\r\nca={installdir}\r\n";
 
+// As the sealing script does, written apart from it: the digests of the manifest, the
+// licence and the list's files (the program's own entry marked) into the area after
+// the locator of the package's program.
+void SealPackage(testing::World& world, const Package& package,
+                 const std::vector<std::string>& files) {
+    const auto digest = [&](const std::string& name) {
+        return platform::SealDigestOf(*world.FileContent(package.Folder() + name));
+    };
+    engine::Seal seal{.manifest = digest("Install.ini"), .licence = digest("Lizenz.txt")};
+    for (const std::string& name : files) {
+        seal.Add(name == "Install.exe" ? engine::SealEntry{.program = true}
+                                       : engine::SealEntry{.digest = digest(name)});
+    }
+    std::string program = *world.FileContent(package.Folder() + "Install.exe");
+    const auto at = program.find(platform::kSealLocator);
+    ASSERT_NE(at, std::string::npos);
+    program.replace(at + platform::kSealLocator.size(), platform::kSealPayloadSize,
+                    engine::EncodeSeal(seal, platform::kSealPayloadSize));
+    world.PutFile(package.Folder() + "Install.exe", program);
+}
+
 class Sealed : public ::testing::Test {
 protected:
     // The package's file list (the names in the order of `names`) and what follows it.
@@ -41,26 +62,8 @@ protected:
 
     std::string Source(const std::string& name) const { return package->Folder() + name; }
 
-    // As the sealing script does, written apart from it: the digests into the area
-    // after the locator of the package's program.
     void SealProgram(const std::vector<std::string>& names) {
-        const auto digest = [&](const std::string& name) {
-            return platform::Sha256Of(*world->FileContent(Source(name)));
-        };
-        engine::Seal seal{.manifest = digest("Install.ini"), .licence = digest("Lizenz.txt")};
-        for (const std::string& name : names) {
-            if (name == "Install.exe") {
-                seal.Add({.program = true});
-            } else {
-                seal.Add({.digest = digest(name)});
-            }
-        }
-        std::string program = *world->FileContent(Source("Install.exe"));
-        const auto at = program.find(platform::kSealLocator);
-        ASSERT_NE(at, std::string::npos);
-        program.replace(at + platform::kSealLocator.size(), platform::kSealPayloadSize,
-                        engine::EncodeSeal(seal, platform::kSealPayloadSize));
-        world->PutFile(Source("Install.exe"), program);
+        SealPackage(*world, *package, names);
     }
 
     // The next box's text, answered with OK.
@@ -131,6 +134,46 @@ TEST_F(Sealed, AChangedFileIsDeletedAndStopsTheRun) {
     EXPECT_FALSE(world->FileContent(target + "Install.exe"));
     EXPECT_EQ(EntryPath(), target);
     EXPECT_TRUE(IsWindow(main));
+    Press(Item(main, ids::kAbortButton));
+    EXPECT_EQ(program->WaitExit(), 0u);
+}
+
+// Large files, so that each copy's hashing is still going on while the next is
+// copied: the one that differs in the middle stops the run at itself, and what was
+// copied after it is gone again.
+TEST_F(Sealed, ADifferingFileAmongLargeOnesStopsTheRunThereAndLeavesNothingAfterIt) {
+    constexpr int kLarge = 6;
+    constexpr int kDiffering = 3;
+    std::string manifest = "[Produktinformationen]\r\nPfad=" + target.substr(0, target.size() - 1) +
+                           "\r\n[Installationsdateien]\r\n";
+    std::vector<std::string> names;
+    std::vector<std::string> contents;
+    for (int i = 0; i < kLarge; ++i) {
+        names.push_back("Gross" + std::to_string(i) + ".dat");
+        std::string bytes(9 * platform::kDigestChunk + 123, static_cast<char>('a' + i));
+        bytes[i * 4096] = '!'; // within another chunk in each file
+        contents.push_back(bytes);
+        world->PutFile(Source(names.back()), bytes);
+        manifest += std::string(1, static_cast<char>('a' + i)) + "=" + names.back() + "\r\n";
+    }
+    world->PutFile(Source("Install.ini"), manifest);
+    SealPackage(*world, *package, names);
+    // One byte of the differing file changed after sealing, in its last chunk.
+    contents[kDiffering][contents[kDiffering].size() - 1] = '?';
+    world->PutFile(Source(names[kDiffering]), contents[kDiffering]);
+
+    auto program = package->StartAgreed();
+    HWND main = program->WaitWindow(kMainCaption);
+    Press(Item(main, ids::kInstallButton));
+    EXPECT_EQ(AnswerBox(*program), expected::SealMismatch(Source(names[kDiffering])) + ".");
+    for (int i = 0; i < kLarge; ++i) {
+        const auto installed = world->FileContent(target + names[i]);
+        if (i < kDiffering) {
+            EXPECT_TRUE(installed == contents[i]) << names[i] << " not installed whole";
+        } else {
+            EXPECT_FALSE(installed) << names[i] << " left installed";
+        }
+    }
     Press(Item(main, ids::kAbortButton));
     EXPECT_EQ(program->WaitExit(), 0u);
 }

@@ -24,7 +24,7 @@ namespace {
 
 using expected::kInstallFarewell;
 using expected::kUninstallFarewell;
-using platform::Sha256Of;
+using platform::SealDigestOf;
 using platform::memory::MemorySystem;
 
 constexpr const char* kManifest = "C:\\Setup\\Install.ini";
@@ -127,9 +127,9 @@ struct Package {
     }
 
     void Seal() {
-        engine::Seal seal{.manifest = Sha256Of(kSealed), .licence = Sha256Of("Lizenz")};
-        seal.Add({.digest = Sha256Of(kSealed)});
-        seal.Add({.digest = Sha256Of("tool bytes")});
+        engine::Seal seal{.manifest = SealDigestOf(kSealed), .licence = SealDigestOf("Lizenz")};
+        seal.Add({.digest = SealDigestOf(kSealed)});
+        seal.Add({.digest = SealDigestOf("tool bytes")});
         os.SetSealPayload(engine::EncodeSeal(seal, platform::kSealPayloadSize));
     }
 

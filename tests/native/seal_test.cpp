@@ -20,13 +20,13 @@ using engine::Seal;
 using engine::SealEntry;
 using engine::SealState;
 using expected::kInstallFarewell;
-using platform::Sha256Of;
+using platform::SealDigestOf;
 
 constexpr std::size_t kPayload = platform::kSealPayloadSize;
 
 Seal TwoEntries() {
-    Seal seal{.manifest = Sha256Of("manifest"), .licence = Sha256Of("licence")};
-    seal.Add({.program = false, .digest = Sha256Of("tool")});
+    Seal seal{.manifest = SealDigestOf("manifest"), .licence = SealDigestOf("licence")};
+    seal.Add({.program = false, .digest = SealDigestOf("tool")});
     seal.Add({.program = true});
     return seal;
 }
@@ -40,7 +40,7 @@ TEST(SealFormat, ZerosAreUnsealedAndAnEncodedSealReadsBack) {
     }
     Seal full;
     while (full.count < engine::kMaxSealEntries) {
-        full.Add({.program = false, .digest = Sha256Of("x")});
+        full.Add({.program = false, .digest = SealDigestOf("x")});
     }
     EXPECT_LE(engine::SealLength(full.count), kPayload);
     EXPECT_EQ(ParseSeal(engine::EncodeSeal(full, kPayload)).seal, full);
@@ -55,7 +55,8 @@ TEST(SealFormat, RefusesWhatIsNotExactlyASeal) {
     };
     const Case cases[] = {
         {"another magic", [](std::string& b) { b[0] = 'X'; }},
-        {"another version", [](std::string& b) { b[4] = 2; }},
+        {"an unknown version", [](std::string& b) { b[4] = 3; }},
+        {"version zero", [](std::string& b) { b[4] = 0; }},
         {"more entries than the length says", [](std::string& b) { b[5] = 3; }},
         {"27 entries", [](std::string& b) { b[5] = 27; }},
         {"a length beyond the payload",
@@ -114,7 +115,9 @@ struct SealedPackage {
         os.SetSealPayload(engine::EncodeSeal(seal, kPayload));
     }
 
-    platform::Digest DigestOf(const std::string& path) { return Sha256Of(*os.FileContent(path)); }
+    platform::Digest DigestOf(const std::string& path) {
+        return SealDigestOf(*os.FileContent(path));
+    }
 
     // The licence gate as the window runs it, then the run.
     void StartAndShowLicence() {

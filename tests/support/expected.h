@@ -70,4 +70,9 @@ inline std::string SealBroken(const std::string& program) {
            "digt";
 }
 
+inline std::string SealOutdated(const std::string& program) {
+    return "Das Siegel von \"" + program +
+           "\" hat ein veraltetes Format: das Paket muss neu versiegelt werden";
+}
+
 } // namespace installer::testing::expected

@@ -55,6 +55,9 @@ public:
         return real_.ReadHeld(path);
     }
     std::string SealPayload() override { return real_.SealPayload(); }
+    std::unique_ptr<platform::DigestingCopier> StartDigestingCopies() override {
+        return real_.StartDigestingCopies();
+    }
     std::vector<std::string> Drives() override { return real_.Drives(); }
     std::vector<std::string> Subfolders(std::string_view folder) override {
         return real_.Subfolders(folder);

@@ -30,23 +30,6 @@ inline double Milliseconds(Clock::duration elapsed) {
     return std::chrono::duration<double, std::milli>(elapsed).count();
 }
 
-// Waits until the peer's installer, started at `started`, shows its first page.
-inline void WaitPeerPage(const e2e::Program& program, Clock::time_point started) {
-    const auto deadline = started + e2e::Stretched(std::chrono::seconds(30));
-    const auto shown = [&] {
-        const std::vector<HWND> windows = program.Windows();
-        return std::any_of(windows.begin(), windows.end(), [](HWND window) {
-            return e2e::Caption(window).rfind(kPeerCaption, 0) == 0;
-        });
-    };
-    while (!shown()) {
-        if (Clock::now() > deadline) {
-            throw e2e::DriverError("no window \"" + std::string(kPeerCaption) + "...\"");
-        }
-        Sleep(1);
-    }
-}
-
 // The times of one figure over all runs.
 struct Series {
     std::vector<double> values;
@@ -172,6 +155,22 @@ inline int RunBench(const char* name, int argc, char** argv, int (*run)(int, cha
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", name, error.what());
         return 3;
+    }
+}
+
+// Waits until the peer's installer, started at `started`, shows its first page.
+inline void WaitPeerPage(const e2e::Program& program, Clock::time_point started) {
+    const auto deadline = started + e2e::Stretched(std::chrono::seconds(30));
+    const auto shown = [&] {
+        const std::vector<HWND> windows = program.Windows();
+        return std::any_of(windows.begin(), windows.end(),
+                           [](HWND window) { return Caption(window).rfind(kPeerCaption, 0) == 0; });
+    };
+    while (!shown()) {
+        if (Clock::now() > deadline) {
+            throw e2e::DriverError("no window \"" + std::string(kPeerCaption) + "...\"");
+        }
+        Sleep(1);
     }
 }
 

@@ -7,12 +7,15 @@
 #include "ui/control_ids.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace installer::bench {
@@ -173,5 +176,36 @@ inline void WaitPeerPage(const e2e::Program& program, Clock::time_point started)
         Sleep(1);
     }
 }
+
+// While it lives, measures the longest time `window` goes without handling a
+// message: each probe is a sent message, which waits until the window has handled it.
+// A run that fails stops and joins the probe as it leaves.
+class MessageGapProbe {
+public:
+    explicit MessageGapProbe(HWND window)
+        : probe_([this, window](std::stop_token stop) {
+              while (!stop.stop_requested()) {
+                  const auto sent = Clock::now();
+                  DWORD_PTR ignored = 0;
+                  SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &ignored);
+                  const long long waited =
+                      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - sent)
+                          .count();
+                  longest_ = std::max<long long>(longest_, waited);
+                  Sleep(1);
+              }
+          }) {}
+
+    // Stops probing: the longest wait, in milliseconds.
+    double StopMs() {
+        probe_.request_stop();
+        probe_.join();
+        return static_cast<double>(longest_) / 1000.0;
+    }
+
+private:
+    std::atomic<long long> longest_{0};
+    std::jthread probe_; // after what it writes to
+};
 
 } // namespace installer::bench

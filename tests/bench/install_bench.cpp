@@ -26,7 +26,6 @@
 #include <psapi.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -391,31 +390,16 @@ Install InstallOnce(const std::string& package, const char* exeName = "Install.e
     SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answered);
     Settle();
 
-    // Each probe waits until the window has handled it: the longest wait is the
-    // longest time the window went without handling a message.
-    // A run that fails stops and joins the probe as it leaves.
-    std::atomic<long long> longest{0};
-    std::jthread probe([&](std::stop_token stop) {
-        while (!stop.stop_requested()) {
-            const auto sent = Clock::now();
-            DWORD_PTR ignored = 0;
-            SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &ignored);
-            const long long waited =
-                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - sent).count();
-            longest = std::max<long long>(longest, waited);
-            Sleep(1);
-        }
-    });
+    MessageGapProbe probe(main);
     const auto started = Clock::now();
     Press(Item(main, ids::kInstallButton));
     // No shortcuts and nothing to overwrite: the first box is the farewell.
     HWND box = WaitFarewell(program, installer::testing::expected::kInstallFarewell, "the install");
     const double elapsed = Milliseconds(Clock::now() - started);
-    probe.request_stop();
-    probe.join();
+    const double longestGap = probe.StopMs();
     Farewell(program, box);
     RequireInstalled(package);
-    return {elapsed, static_cast<double>(longest) / 1000.0};
+    return {elapsed, longestGap};
 }
 
 double UninstallOnce(const std::string& package) {

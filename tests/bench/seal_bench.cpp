@@ -24,7 +24,6 @@
 #include <psapi.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -177,29 +176,13 @@ Install InstallOnce(const Package& package, const char* exe) {
     SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answered);
     Sleep(200);
 
-    // Each probe waits until the window has handled it: the longest wait is the
-    // longest time the window went without handling a message.
-    std::atomic<long long> longest{0};
-    std::atomic<bool> stop{false};
-    std::thread probe([&] {
-        while (!stop) {
-            const auto sent = Clock::now();
-            DWORD_PTR ignored = 0;
-            SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &ignored);
-            const long long waited =
-                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - sent).count();
-            longest = std::max<long long>(longest, waited);
-            Sleep(1);
-        }
-    });
+    MessageGapProbe probe(main);
     Install install;
     const auto started = Clock::now();
     Press(Item(main, ids::kInstallButton));
     const HWND box = Poll(program, "");
     install.milliseconds = Milliseconds(Clock::now() - started);
-    stop = true;
-    probe.join();
-    install.longestGapMs = static_cast<double>(longest) / 1000.0;
+    install.longestGapMs = probe.StopMs();
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof memory;
     GetProcessMemoryInfo(program.Process(), &memory, sizeof memory);

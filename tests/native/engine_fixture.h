@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace installer::testing {
 
@@ -24,19 +25,26 @@ inline constexpr const char* kDesktop = "C:\\Users\\Ann\\Desktop\\";
 inline constexpr const char* kQuickLaunch =
     "C:\\Users\\Ann\\AppData\\Microsoft\\Internet Explorer\\Quick Launch\\";
 
+// The user's shell folders that the engine tests' packages put their shortcuts in;
+// `made` also makes the folders.
+inline void SetUsualShellFolders(platform::memory::MemorySystem& os, bool made) {
+    for (const auto& [name, folder] :
+         {std::pair{"Desktop", "C:\\Users\\Ann\\Desktop"},
+          std::pair{"Programs", "C:\\Users\\Ann\\Start Menu\\Programs"},
+          std::pair{"AppData", "C:\\Users\\Ann\\AppData"}}) {
+        os.SetRegistryValue(platform::RegistryRoot::CurrentUser, kShellFolders, name,
+                            std::string(folder));
+        if (made) {
+            os.PutFolder(folder);
+        }
+    }
+}
+
 class EngineTest : public ::testing::Test {
 protected:
     using Root = platform::RegistryRoot;
 
-    EngineTest() {
-        SetShellFolder("Desktop", "C:\\Users\\Ann\\Desktop");
-        SetShellFolder("Programs", "C:\\Users\\Ann\\Start Menu\\Programs");
-        SetShellFolder("AppData", "C:\\Users\\Ann\\AppData");
-    }
-
-    void SetShellFolder(std::string_view name, std::string value) {
-        os.SetRegistryValue(Root::CurrentUser, kShellFolders, name, std::move(value));
-    }
+    EngineTest() { SetUsualShellFolders(os, false); }
 
     std::string EntryValue(std::string_view name) const {
         const auto value = os.RegistryValueOf(Root::LocalMachine, kEntryKey, name);

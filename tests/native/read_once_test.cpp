@@ -110,14 +110,7 @@ private:
 // A package in C:\Setup whose manifest lists itself first, and the user's shell folders.
 struct Package {
     Package() {
-        for (const auto& [name, folder] :
-             {std::pair{"Desktop", "C:\\Users\\Ann\\Desktop"},
-              std::pair{"Programs", "C:\\Users\\Ann\\Start Menu\\Programs"},
-              std::pair{"AppData", "C:\\Users\\Ann\\AppData"}}) {
-            os.SetRegistryValue(platform::RegistryRoot::CurrentUser, kShellFolders, name,
-                                std::string(folder));
-            os.PutFolder(folder);
-        }
+        SetUsualShellFolders(os, true);
         os.PutFolder("C:\\Programme");
         os.PutFile("C:\\Setup\\Install.exe", "program bytes");
         os.PutFile("C:\\Setup\\Tool.exe", "tool bytes");

@@ -87,14 +87,7 @@ struct SealedPackage {
     using Root = platform::RegistryRoot;
 
     SealedPackage() {
-        for (const auto& [name, folder] :
-             {std::pair{"Desktop", "C:\\Users\\Ann\\Desktop"},
-              std::pair{"Programs", "C:\\Users\\Ann\\Start Menu\\Programs"},
-              std::pair{"AppData", "C:\\Users\\Ann\\AppData"}}) {
-            os.SetRegistryValue(Root::CurrentUser, expected::kShellFolders, name,
-                                std::string(folder));
-            os.PutFolder(folder);
-        }
+        SetUsualShellFolders(os, true);
         os.PutFolder("C:\\Programme");
         os.PutFile("C:\\Setup\\Install.exe", "program bytes");
         os.PutFile("C:\\Setup\\Tool.exe", "tool bytes");

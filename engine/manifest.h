@@ -5,6 +5,7 @@
 // bytes with the profile reader's rules: what was read (and, for a sealed program,
 // checked) is what every walk sees, whatever the file's name comes to point at later.
 
+#include "common/function_ref.h"
 #include "engine/folders.h"
 #include "platform/system.h"
 
@@ -114,9 +115,9 @@ struct ShortcutEntry {
 // name (or target file name) is empty, after all keys of that entry have been
 // read. Tokens resolve against `folders` as they are when the entry is visited.
 void WalkFiles(const ManifestFile& manifest, const Folders& folders,
-               const std::function<void(const FileEntry&)>& visit);
+               FunctionRef<void(const FileEntry&)> visit);
 void WalkShortcuts(const ManifestFile& manifest, const Folders& folders,
-                   const std::function<void(const ShortcutEntry&)>& visit);
+                   FunctionRef<void(const ShortcutEntry&)> visit);
 
 // The entries WalkFiles visits, in its order: for a run that needs the list more
 // than once.

@@ -24,7 +24,7 @@ std::string ManifestFile::Read(std::string_view section, std::string_view key,
         return std::string(fallback);
     }
     if (watch_) {
-        watch_(section, key);
+        watch_(watchContext_, *this, section, key);
     }
     return platform::ProfileString(bytes_, section, key, fallback);
 }

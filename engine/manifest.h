@@ -9,7 +9,6 @@
 #include "engine/folders.h"
 #include "platform/system.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,10 +48,13 @@ public:
     std::string Read(std::string_view section, std::string_view key,
                      std::string_view fallback = {}) const;
 
-    // Called with each section and key looked up: the check tool's account of
-    // what the program reads.
-    void WatchReads(std::function<void(std::string_view, std::string_view)> watch) {
-        watch_ = std::move(watch);
+    // Called (with `context` and this manifest) with each section and key looked up:
+    // the check tool's account of what the program reads.
+    using ReadWatch = void (*)(void* context, const ManifestFile& manifest,
+                               std::string_view section, std::string_view key);
+    void WatchReads(ReadWatch watch, void* context) {
+        watch_ = watch;
+        watchContext_ = context;
     }
 
 private:
@@ -67,7 +69,8 @@ private:
     std::string bytes_;
     std::unique_ptr<platform::FileHold> hold_;
     bool distrusted_ = false;
-    std::function<void(std::string_view, std::string_view)> watch_;
+    ReadWatch watch_ = nullptr;
+    void* watchContext_ = nullptr;
 };
 
 struct ProductInfo {

@@ -258,14 +258,22 @@ def checker(rgb, palette):
 # File formats
 
 
+def palette_used(indices, palette):
+    """The palette entries up to the highest index the picture uses, packed, and the
+    header's count of them (0 for all 16): entries no pixel names are not stored."""
+    count = max(max(row) for row in indices) + 1
+    assert count <= len(palette)
+    pal = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in palette[:count])
+    return pal, 0 if count == 16 else count
+
+
 def bmp4(indices, palette):
     """A 4-bit, uncompressed, bottom-up Windows bitmap (BITMAPINFOHEADER)."""
     h = len(indices)
     w = len(indices[0])
     assert len(palette) <= 16
     stride = ((w * 4 + 31) // 32) * 4
-    pal = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in palette)
-    pal += b"\0\0\0\0" * (16 - len(palette))
+    pal, used = palette_used(indices, palette)
     pixels = bytearray()
     for y in range(h - 1, -1, -1):
         row = bytearray(stride)
@@ -276,11 +284,10 @@ def bmp4(indices, palette):
             else:
                 row[x >> 1] |= v << 4
         pixels += row
-    offset = 14 + 40 + 64
-    # The palette is written with all 16 entries; the header must say so (0: all),
-    # because a bitmap resource has no file header and its pixels are found right
-    # after as many entries as the header names.
-    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 0, len(pixels), 2835, 2835, 0, 0)
+    offset = 14 + 40 + len(pal)
+    # A bitmap resource has no file header: its pixels are found right after as many
+    # palette entries as the header names.
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 0, len(pixels), 2835, 2835, used, 0)
     head = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
     return head + info + pal + bytes(pixels)
 
@@ -334,14 +341,13 @@ def bmp4_rle(indices, palette):
     h = len(indices)
     w = len(indices[0])
     assert len(palette) <= 16
-    pal = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in palette)
-    pal += b"\0\0\0\0" * (16 - len(palette))
+    pal, used = palette_used(indices, palette)
     pixels = bytearray()
     for y in range(h - 1, -1, -1):
         pixels += rle4_row(indices[y])
     pixels[-2:] = b"\0\1"  # the last end of line becomes the end of the bitmap
-    offset = 14 + 40 + 64
-    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 2, len(pixels), 2835, 2835, 0, 0)
+    offset = 14 + 40 + len(pal)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 2, len(pixels), 2835, 2835, used, 0)
     head = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
     return head + info + pal + bytes(pixels)
 

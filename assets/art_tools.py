@@ -293,44 +293,46 @@ def bmp4(indices, palette):
 
 
 def rle4_row(row):
-    """One row in the RLE4 encoding: runs of one colour or of two alternating colours
-    as (count, pair) and everything else as absolute stretches; ends the line."""
-    out = bytearray()
-    literal = []
-
-    def flush():
-        while literal:
-            part = literal[:255]
-            del literal[:255]
-            if len(part) < 3:
-                # Too short for an absolute stretch: one or two pixels as a run.
-                a = part[0]
-                b = part[1] if len(part) == 2 else a
-                out.extend((len(part), (a << 4) | b))
-                continue
-            out.extend((0, len(part)))
-            packed = bytearray((part[i] << 4) | (part[i + 1] if i + 1 < len(part) else 0)
-                               for i in range(0, len(part), 2))
-            if len(packed) & 1:
-                packed.append(0)  # absolute stretches end on a word boundary
-            out.extend(packed)
-
-    i = 0
+    """One row in the RLE4 encoding, in the fewest bytes: each pixel starts either a run
+    of one colour or of two alternating colours, (count, pair), or an absolute stretch of
+    three or more pixels padded to a word; the choice at each pixel is the one that
+    makes the rest of the row shortest (found from the row's end back); ends the line."""
     n = len(row)
-    while i < n:
+    cost = [0] * (n + 1)  # bytes from pixel i to the row's end
+    choice = [None] * (n + 1)
+    for i in range(n - 1, -1, -1):
         a = row[i]
         b = row[i + 1] if i + 1 < n else a
         run = 1
         while i + run < n and run < 255 and row[i + run] == (a if run % 2 == 0 else b):
             run += 1
-        if run >= 4:
-            flush()
-            out.extend((run, (a << 4) | b))
-            i += run
+        best = None
+        for length in range(1, run + 1):
+            if best is None or 2 + cost[i + length] < best[0]:
+                best = (2 + cost[i + length], False, length)
+        for length in range(3, min(255, n - i) + 1):
+            packed = (length + 1) // 2
+            packed += packed & 1  # absolute stretches end on a word boundary
+            if 2 + packed + cost[i + length] < best[0]:
+                best = (2 + packed + cost[i + length], True, length)
+        cost[i], choice[i] = best[0], best[1:]
+    out = bytearray()
+    i = 0
+    while i < n:
+        absolute, length = choice[i]
+        if absolute:
+            part = row[i:i + length]
+            packed = bytearray((part[k] << 4) | (part[k + 1] if k + 1 < length else 0)
+                               for k in range(0, length, 2))
+            if len(packed) & 1:
+                packed.append(0)
+            out.extend((0, length))
+            out.extend(packed)
         else:
-            literal.append(row[i])
-            i += 1
-    flush()
+            a = row[i]
+            b = row[i + 1] if length > 1 else a
+            out.extend((length, (a << 4) | b))
+        i += length
     out.extend((0, 0))
     return out
 

@@ -28,7 +28,11 @@ int Run() {
     application.SetIcon(LoadIconA(application.Instance(), MAKEINTRESOURCEA(IDI_PROGRAM)));
     platform::win32::Win32System system;
     // Large files take a while: the windows keep painting meanwhile.
-    system.SetWhileCopying([&application] { application.DispatchPendingAndDropInput(); });
+    system.SetWhileCopying(
+        [](void* context) {
+            static_cast<ui::Application*>(context)->DispatchPendingAndDropInput();
+        },
+        &application);
     return RunProgram(application, system);
 }
 

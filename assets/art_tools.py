@@ -258,14 +258,22 @@ def checker(rgb, palette):
 # File formats
 
 
+def palette_used(indices, palette):
+    """The palette entries up to the highest index the picture uses, packed, and the
+    header's count of them (0 for all 16): entries no pixel names are not stored."""
+    count = max(max(row) for row in indices) + 1
+    assert count <= len(palette)
+    pal = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in palette[:count])
+    return pal, 0 if count == 16 else count
+
+
 def bmp4(indices, palette):
     """A 4-bit, uncompressed, bottom-up Windows bitmap (BITMAPINFOHEADER)."""
     h = len(indices)
     w = len(indices[0])
     assert len(palette) <= 16
     stride = ((w * 4 + 31) // 32) * 4
-    pal = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in palette)
-    pal += b"\0\0\0\0" * (16 - len(palette))
+    pal, used = palette_used(indices, palette)
     pixels = bytearray()
     for y in range(h - 1, -1, -1):
         row = bytearray(stride)
@@ -276,54 +284,55 @@ def bmp4(indices, palette):
             else:
                 row[x >> 1] |= v << 4
         pixels += row
-    offset = 14 + 40 + 64
-    # The palette is written with all 16 entries; the header must say so (0: all),
-    # because a bitmap resource has no file header and its pixels are found right
-    # after as many entries as the header names.
-    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 0, len(pixels), 2835, 2835, 0, 0)
+    offset = 14 + 40 + len(pal)
+    # A bitmap resource has no file header: its pixels are found right after as many
+    # palette entries as the header names.
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 0, len(pixels), 2835, 2835, used, 0)
     head = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
     return head + info + pal + bytes(pixels)
 
 
 def rle4_row(row):
-    """One row in the RLE4 encoding: runs of one colour or of two alternating colours
-    as (count, pair) and everything else as absolute stretches; ends the line."""
-    out = bytearray()
-    literal = []
-
-    def flush():
-        while literal:
-            part = literal[:255]
-            del literal[:255]
-            if len(part) < 3:
-                # Too short for an absolute stretch: one or two pixels as a run.
-                a = part[0]
-                b = part[1] if len(part) == 2 else a
-                out.extend((len(part), (a << 4) | b))
-                continue
-            out.extend((0, len(part)))
-            packed = bytearray((part[i] << 4) | (part[i + 1] if i + 1 < len(part) else 0)
-                               for i in range(0, len(part), 2))
-            if len(packed) & 1:
-                packed.append(0)  # absolute stretches end on a word boundary
-            out.extend(packed)
-
-    i = 0
+    """One row in the RLE4 encoding, in the fewest bytes: each pixel starts either a run
+    of one colour or of two alternating colours, (count, pair), or an absolute stretch of
+    three or more pixels padded to a word; the choice at each pixel is the one that
+    makes the rest of the row shortest (found from the row's end back); ends the line."""
     n = len(row)
-    while i < n:
+    cost = [0] * (n + 1)  # bytes from pixel i to the row's end
+    choice = [None] * (n + 1)
+    for i in range(n - 1, -1, -1):
         a = row[i]
         b = row[i + 1] if i + 1 < n else a
         run = 1
         while i + run < n and run < 255 and row[i + run] == (a if run % 2 == 0 else b):
             run += 1
-        if run >= 4:
-            flush()
-            out.extend((run, (a << 4) | b))
-            i += run
+        best = None
+        for length in range(1, run + 1):
+            if best is None or 2 + cost[i + length] < best[0]:
+                best = (2 + cost[i + length], False, length)
+        for length in range(3, min(255, n - i) + 1):
+            packed = (length + 1) // 2
+            packed += packed & 1  # absolute stretches end on a word boundary
+            if 2 + packed + cost[i + length] < best[0]:
+                best = (2 + packed + cost[i + length], True, length)
+        cost[i], choice[i] = best[0], best[1:]
+    out = bytearray()
+    i = 0
+    while i < n:
+        absolute, length = choice[i]
+        if absolute:
+            part = row[i:i + length]
+            packed = bytearray((part[k] << 4) | (part[k + 1] if k + 1 < length else 0)
+                               for k in range(0, length, 2))
+            if len(packed) & 1:
+                packed.append(0)
+            out.extend((0, length))
+            out.extend(packed)
         else:
-            literal.append(row[i])
-            i += 1
-    flush()
+            a = row[i]
+            b = row[i + 1] if length > 1 else a
+            out.extend((length, (a << 4) | b))
+        i += length
     out.extend((0, 0))
     return out
 
@@ -334,14 +343,13 @@ def bmp4_rle(indices, palette):
     h = len(indices)
     w = len(indices[0])
     assert len(palette) <= 16
-    pal = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in palette)
-    pal += b"\0\0\0\0" * (16 - len(palette))
+    pal, used = palette_used(indices, palette)
     pixels = bytearray()
     for y in range(h - 1, -1, -1):
         pixels += rle4_row(indices[y])
     pixels[-2:] = b"\0\1"  # the last end of line becomes the end of the bitmap
-    offset = 14 + 40 + 64
-    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 2, len(pixels), 2835, 2835, 0, 0)
+    offset = 14 + 40 + len(pal)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 2, len(pixels), 2835, 2835, used, 0)
     head = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
     return head + info + pal + bytes(pixels)
 

@@ -93,10 +93,13 @@ std::string EntryValue(DryRun& run, std::string_view name) {
 
 // The manifest values a run looks up go into the journal, for the findings.
 void JournalReads(DryRun& run, engine::State& state) {
-    state.Manifest.WatchReads([&run, &state](std::string_view section, std::string_view key) {
-        run.system.journal.reads.push_back(
-            {std::string(section), std::string(key), state.Manifest.Path().value_or("")});
-    });
+    state.Manifest.WatchReads(
+        [](void* context, const engine::ManifestFile& manifest, std::string_view section,
+           std::string_view key) {
+            static_cast<DryRun*>(context)->system.journal.reads.push_back(
+                {std::string(section), std::string(key), manifest.Path().value_or("")});
+        },
+        &run);
 }
 
 void RunInstall(DryRun& run, const Options& options) {

@@ -24,7 +24,7 @@ std::string ManifestFile::Read(std::string_view section, std::string_view key,
         return std::string(fallback);
     }
     if (watch_) {
-        watch_(section, key);
+        watch_(watchContext_, *this, section, key);
     }
     return platform::ProfileString(bytes_, section, key, fallback);
 }
@@ -61,7 +61,7 @@ constexpr char kLastLetter = 'z';
 } // namespace
 
 void WalkFiles(const ManifestFile& manifest, const Folders& folders,
-               const std::function<void(const FileEntry&)>& visit) {
+               FunctionRef<void(const FileEntry&)> visit) {
     for (char letter = kFirstLetter; letter <= kLastLetter; ++letter) {
         const std::string key(1, letter);
         FileEntry entry;
@@ -82,7 +82,7 @@ std::vector<FileEntry> ReadFileList(const ManifestFile& manifest, const Folders&
 }
 
 void WalkShortcuts(const ManifestFile& manifest, const Folders& folders,
-                   const std::function<void(const ShortcutEntry&)>& visit) {
+                   FunctionRef<void(const ShortcutEntry&)> visit) {
     for (char letter = kFirstLetter; letter <= kLastLetter; ++letter) {
         const std::string key(1, letter);
         ShortcutEntry entry;

@@ -5,10 +5,10 @@
 // bytes with the profile reader's rules: what was read (and, for a sealed program,
 // checked) is what every walk sees, whatever the file's name comes to point at later.
 
+#include "common/function_ref.h"
 #include "engine/folders.h"
 #include "platform/system.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,10 +48,13 @@ public:
     std::string Read(std::string_view section, std::string_view key,
                      std::string_view fallback = {}) const;
 
-    // Called with each section and key looked up: the check tool's account of
-    // what the program reads.
-    void WatchReads(std::function<void(std::string_view, std::string_view)> watch) {
-        watch_ = std::move(watch);
+    // Called (with `context` and this manifest) with each section and key looked up:
+    // the check tool's account of what the program reads.
+    using ReadWatch = void (*)(void* context, const ManifestFile& manifest,
+                               std::string_view section, std::string_view key);
+    void WatchReads(ReadWatch watch, void* context) {
+        watch_ = watch;
+        watchContext_ = context;
     }
 
 private:
@@ -66,7 +69,8 @@ private:
     std::string bytes_;
     std::unique_ptr<platform::FileHold> hold_;
     bool distrusted_ = false;
-    std::function<void(std::string_view, std::string_view)> watch_;
+    ReadWatch watch_ = nullptr;
+    void* watchContext_ = nullptr;
 };
 
 struct ProductInfo {
@@ -114,9 +118,9 @@ struct ShortcutEntry {
 // name (or target file name) is empty, after all keys of that entry have been
 // read. Tokens resolve against `folders` as they are when the entry is visited.
 void WalkFiles(const ManifestFile& manifest, const Folders& folders,
-               const std::function<void(const FileEntry&)>& visit);
+               FunctionRef<void(const FileEntry&)> visit);
 void WalkShortcuts(const ManifestFile& manifest, const Folders& folders,
-                   const std::function<void(const ShortcutEntry&)>& visit);
+                   FunctionRef<void(const ShortcutEntry&)> visit);
 
 // The entries WalkFiles visits, in its order: for a run that needs the list more
 // than once.

@@ -92,7 +92,7 @@ void Win32System::WhileCopying() {
     const ULONGLONG now = GetTickCount64();
     if (whileCopying_ && now - lastWhileCopying_ >= kInterval) {
         lastWhileCopying_ = now;
-        whileCopying_();
+        whileCopying_(whileCopyingContext_);
     }
 }
 
@@ -269,7 +269,10 @@ std::string Win32System::SealPayload() {
 std::unique_ptr<DigestingCopier> Win32System::StartDigestingCopies() {
     WindowService windows{.context = this};
     if (whileCopying_) {
-        windows.serve = [](void* self) { static_cast<Win32System*>(self)->whileCopying_(); };
+        windows.serve = [](void* self) {
+            const auto* system = static_cast<Win32System*>(self);
+            system->whileCopying_(system->whileCopyingContext_);
+        };
         windows.whileCopying = [](void* self) { static_cast<Win32System*>(self)->WhileCopying(); };
     }
     return MakeDigestingCopier(windows);

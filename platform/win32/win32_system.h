@@ -7,16 +7,15 @@
 
 #include <windows.h>
 
-#include <functional>
-
 namespace installer::platform::win32 {
 
 class Win32System final : public System {
 public:
-    // Called again and again while files are copied, and while a copy waits for its
-    // hashing, so that a window can keep painting during a long copy.
-    void SetWhileCopying(std::function<void()> whileCopying) {
-        whileCopying_ = std::move(whileCopying);
+    // Called again and again (with `context`) while files are copied, and while a copy
+    // waits for its hashing, so that a window can keep painting during a long copy.
+    void SetWhileCopying(void (*whileCopying)(void* context), void* context) {
+        whileCopying_ = whileCopying;
+        whileCopyingContext_ = context;
     }
 
     std::string WindowsFolder() override;
@@ -53,7 +52,8 @@ private:
 
     void WhileCopying();
 
-    std::function<void()> whileCopying_;
+    void (*whileCopying_)(void*) = nullptr;
+    void* whileCopyingContext_ = nullptr;
     ULONGLONG lastWhileCopying_ = 0;
 };
 

@@ -40,11 +40,13 @@ HRESULT MakeBstr(std::string_view text, BSTR* out) {
         const auto allocate = oleaut32->Get<decltype(&::SysAllocStringLen)>("SysAllocStringLen");
         const int length =
             MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-        std::wstring wide(static_cast<std::size_t>(length), L'\0');
-        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                            length);
-        *out = allocate(wide.data(), static_cast<UINT>(length));
-        return *out != nullptr ? S_OK : E_OUTOFMEMORY;
+        // Allocated without a text, then converted into in place.
+        *out = allocate(nullptr, static_cast<UINT>(length));
+        if (*out == nullptr) {
+            return E_OUTOFMEMORY;
+        }
+        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), *out, length);
+        return S_OK;
     } catch (...) {
         return E_FAIL;
     }

@@ -8,39 +8,44 @@ constexpr std::size_t kCountAt = 4; // cdit: after style and extended style (two
 
 DialogTemplate::DialogTemplate(DWORD style) {
     PutDword(style | DS_SETFONT | DS_MODALFRAME);
-    PutDword(0);                               // extended style
-    words_.push_back(0);                       // number of items, counted by Add
-    words_.insert(words_.end(), {0, 0, 0, 0}); // x, y, cx, cy: set when shown
-    words_.push_back(0);                       // no menu
-    words_.push_back(0);                       // the dialog class
-    words_.push_back(0);                       // caption, set when shown
-    words_.push_back(8);                       // font size in points
+    PutDword(0); // extended style
+    Put(0);      // number of items, counted by Add
+    for (int i = 0; i < 4; ++i) {
+        Put(0); // x, y, cx, cy: set when shown
+    }
+    Put(0); // no menu
+    Put(0); // the dialog class
+    Put(0); // caption, set when shown
+    Put(8); // font size in points
     for (char c : "MS Sans Serif") {
-        words_.push_back(static_cast<WORD>(c)); // the terminating zero included
+        Put(static_cast<WORD>(c)); // the terminating zero included
     }
 }
 
 void DialogTemplate::Add(Kind kind, int id, DWORD style) {
     Align();
     PutDword(style | WS_CHILD | WS_VISIBLE);
-    PutDword(0);                               // extended style
-    words_.insert(words_.end(), {0, 0, 1, 1}); // place: set when shown
-    words_.push_back(static_cast<WORD>(id));
-    words_.push_back(0xFFFF); // a predefined class by its atom
-    words_.push_back(static_cast<WORD>(kind));
-    words_.push_back(0); // text: set when shown
-    words_.push_back(0); // no creation data
+    PutDword(0); // extended style
+    Put(0);      // place: set when shown
+    Put(0);
+    Put(1);
+    Put(1);
+    Put(static_cast<WORD>(id));
+    Put(0xFFFF); // a predefined class by its atom
+    Put(static_cast<WORD>(kind));
+    Put(0); // text: set when shown
+    Put(0); // no creation data
     ++words_[kCountAt];
 }
 
 void DialogTemplate::PutDword(DWORD value) {
-    words_.push_back(LOWORD(value));
-    words_.push_back(HIWORD(value));
+    Put(LOWORD(value));
+    Put(HIWORD(value));
 }
 
 void DialogTemplate::Align() {
-    if (words_.size() % 2 != 0) {
-        words_.push_back(0);
+    if (used_ % 2 != 0) {
+        Put(0);
     }
 }
 

@@ -85,6 +85,36 @@ std::string WithBackslash(std::string path) {
     return path;
 }
 
+// A heap sort: a folder may hold many thousands of folders, and the library's sort
+// costs the program a kilobyte more for the one list it orders.
+void SortByName(std::vector<std::unique_ptr<FolderModel::Entry>>& entries, NameOrder order) {
+    const auto before = [&](std::size_t a, std::size_t b) {
+        const int result = order(entries[a]->text, entries[b]->text);
+        return result != 0 ? result < 0 : entries[a]->text < entries[b]->text;
+    };
+    // Moves entry `at` down the heap of the first `size` entries, largest on top.
+    const auto sift = [&](std::size_t at, std::size_t size) {
+        for (std::size_t child = 2 * at + 1; child < size; child = 2 * at + 1) {
+            if (child + 1 < size && before(child, child + 1)) {
+                ++child;
+            }
+            if (!before(at, child)) {
+                return;
+            }
+            entries[at].swap(entries[child]);
+            at = child;
+        }
+    };
+    for (std::size_t at = entries.size() / 2; at-- > 0;) {
+        sift(at, entries.size());
+    }
+    for (std::size_t size = entries.size(); size > 1;) {
+        --size;
+        entries[0].swap(entries[size]);
+        sift(0, size);
+    }
+}
+
 } // namespace
 
 bool SameFolderName(std::string_view a, std::string_view b) {
@@ -165,10 +195,7 @@ void FolderModel::List(Entry& entry) {
             children.push_back(std::move(folder));
         }
     }
-    std::sort(children.begin(), children.end(), [&](const auto& a, const auto& b) {
-        const int order = order_(a->text, b->text);
-        return order != 0 ? order < 0 : a->text < b->text;
-    });
+    SortByName(children, order_);
     for (auto& child : children) {
         child->parent = &entry;
     }

@@ -6,7 +6,6 @@
 
 #include "platform/system.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,7 +18,7 @@ namespace installer::ui {
 bool SameFolderName(std::string_view a, std::string_view b);
 // How the tree orders two names: below, equal to or above zero. The tree on Windows
 // asks the system, so that names sort as elsewhere on the user's machine.
-using NameOrder = std::function<int(std::string_view, std::string_view)>;
+using NameOrder = int (*)(std::string_view, std::string_view);
 // The order where the system is not asked: without regard to case or accents, so
 // that "\xC4pfel" sorts with "Apfel", not after "Zebra" (Windows-1252).
 int PlainNameOrder(std::string_view a, std::string_view b);

@@ -201,6 +201,38 @@ TEST_F(FolderModelTest, EntriesAreSortedByTheGivenOrderThenByTheirBytes) {
     }
 }
 
+TEST_F(FolderModelTest, ListsOfEverySizeComeOutInTheSameOrderAsTheLibrarySortGivesThem) {
+    // Names in a scrambled order, with case, accents and ties under the order, against
+    // the order computed here by the library's sort over the same comparison.
+    const NameOrder byLength = [](std::string_view a, std::string_view b) {
+        return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+    };
+    for (const std::size_t count : {0u, 1u, 2u, 3u, 7u, 64u, 257u}) {
+        SCOPED_TRACE(count);
+        const std::string folder = "C:\\Viele" + std::to_string(count);
+        memory.PutFolder(folder);
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t scrambled = (i * 7919) % 1009;
+            std::string name = std::string(1 + scrambled % 5, i % 3 == 0 ? 'A' : '\xE4') +
+                               std::to_string(scrambled);
+            memory.PutFolder(folder + "\\" + name);
+            names.push_back(name);
+        }
+        for (const NameOrder order : {PlainNameOrder, byLength}) {
+            std::vector<std::string> expected = names;
+            std::sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+                const int result = order(a, b);
+                return result != 0 ? result < 0 : a < b;
+            });
+            FolderModel model(spy, "C:\\", order);
+            auto walked = model.OpenAt(folder);
+            ASSERT_FALSE(walked.empty());
+            EXPECT_EQ(ChildTexts(*walked.back()), expected);
+        }
+    }
+}
+
 TEST(FolderPathRules, PlainOrderPutsAccentedLettersWithTheirPlainOnes) {
     EXPECT_LT(PlainNameOrder("apfel", "\xC4pfel"), 0); // plain first, then accented
     EXPECT_LT(PlainNameOrder("\xC4pfel", "Apfelbaum"), 0);

@@ -6,6 +6,7 @@
 #include "common/error.h"
 #include "common/texts.h"
 #include "platform/seal_area.h"
+#include "tests/support/varied_bytes.h"
 #include "tests/support/world.h"
 
 #include <gmock/gmock.h>
@@ -465,15 +466,6 @@ TEST_F(PlatformContract, FileDigestIsTheChunkedDigestOfTheStoredBytes) {
     EXPECT_FALSE(system.FileDigest(world->Scratch()));
 }
 
-// Bytes that differ from chunk to chunk, so that chunks out of order would show.
-std::string Varied(std::size_t size) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) {
-        bytes[i] = static_cast<char>((i * 131) ^ (i >> 20));
-    }
-    return bytes;
-}
-
 TEST_F(PlatformContract, ADigestingCopyWritesTheSourceAndDigestsWhatItWrote) {
     constexpr std::size_t kChunk = platform::kDigestChunk;
     const struct {
@@ -482,9 +474,9 @@ TEST_F(PlatformContract, ADigestingCopyWritesTheSourceAndDigestsWhatItWrote) {
     } cases[] = {
         {"Leer.dat", ""},
         {"Klein\xE4.dat", std::string("neu\r\n\0\xE4\xFF", 8)},
-        {"Ein.dat", Varied(kChunk)},
-        {"EinMehr.dat", Varied(kChunk + 1)},
-        {"Viele.dat", Varied(5 * kChunk + 17)},
+        {"Ein.dat", VariedBytes(kChunk)},
+        {"EinMehr.dat", VariedBytes(kChunk + 1)},
+        {"Viele.dat", VariedBytes(5 * kChunk + 17)},
     };
     world->PutFolder(InScratch("Ziel"));
     world->PutFile(InScratch("Ziel\\EinMehr.dat"), "alt");

@@ -2,6 +2,7 @@
 // libcrypto's SHA-256 over each 1 MiB chunk, then over the chunks' digests.
 
 #include "platform/digest.h"
+#include "tests/support/varied_bytes.h"
 
 #include <gtest/gtest.h>
 #include <openssl/sha.h>
@@ -26,14 +27,6 @@ platform::Digest Reference(const std::string& bytes) {
     return digest;
 }
 
-std::string Varied(std::size_t size) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) {
-        bytes[i] = static_cast<char>((i * 131) ^ (i >> 20));
-    }
-    return bytes;
-}
-
 TEST(SealDigest, IsTheDigestOfTheChunksDigests) {
     ASSERT_EQ(platform::kDigestChunk, kMiB);
     const struct {
@@ -48,7 +41,7 @@ TEST(SealDigest, IsTheDigestOfTheChunksDigests) {
         {"three chunks and a bit", 3 * kMiB + 5},
     };
     for (const auto& c : cases) {
-        const std::string bytes = Varied(c.size);
+        const std::string bytes = VariedBytes(c.size);
         EXPECT_EQ(platform::SealDigestOf(bytes), Reference(bytes)) << c.what;
         // Given in pieces that straddle the chunks' borders.
         platform::ChunkedDigest pieces;

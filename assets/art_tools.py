@@ -577,3 +577,103 @@ def read_rgndata(blob, width, height):
 
 def inside(rects, x, y):
     return any(l <= x < r and t <= y < b for l, t, r, b in rects)
+
+
+# ---------------------------------------------------------------------------
+# The main window's picture: palette indices, deflated
+
+
+OUTSIDE = 16  # the index of a pixel outside the window's outline
+
+
+def packed_picture(indices, mask, palette):
+    """The picture as the program stores it: width and height (16 bits each, little
+    endian), the number of colours n (one byte, at most 16), n colours as blue, green,
+    red, then a raw deflate stream of one byte a pixel, rows top first: the pixel's
+    palette index, or OUTSIDE where the pixel lies outside the outline (the program
+    makes the window's outline from those)."""
+    h = len(indices)
+    w = len(indices[0])
+    raw = bytes(indices[y][x] if mask[y][x] else OUTSIDE for y in range(h) for x in range(w))
+    count = max(v for v in raw if v != OUTSIDE) + 1
+    assert count <= 16
+    head = struct.pack("<HHB", w, h, count) + b"".join(bytes((b, g, r)) for r, g, b in palette[:count])
+    deflate = zlib.compressobj(9, zlib.DEFLATED, -15, 9)
+    return head + deflate.compress(raw) + deflate.flush()
+
+
+def read_packed_picture(data):
+    """Parse and check a file written by packed_picture; returns (indices, mask, palette)."""
+    w, h, count = struct.unpack_from("<HHB", data, 0)
+    assert w > 0 and h > 0 and 1 <= count <= 16, "picture header"
+    at = 5 + 3 * count
+    palette = [(data[5 + 3 * i + 2], data[5 + 3 * i + 1], data[5 + 3 * i]) for i in range(count)]
+    inflate = zlib.decompressobj(-15)
+    raw = inflate.decompress(data[at:])
+    assert inflate.eof and not inflate.unused_data, "the deflate stream ends with the file"
+    assert len(raw) == w * h, "%d pixels for %d x %d" % (len(raw), w, h)
+    assert all(v < count or v == OUTSIDE for v in raw), "an index beyond the palette"
+    indices = [[0 if v == OUTSIDE else v for v in raw[y * w:(y + 1) * w]] for y in range(h)]
+    mask = [[v != OUTSIDE for v in raw[y * w:(y + 1) * w]] for y in range(h)]
+    return indices, mask, palette
+
+
+def reduced(indices, mask, palette, stored_dpi, dpi, w, h):
+    """The stored picture made smaller for dpi, as the program does it: window pixel x
+    covers [x * stored_dpi, (x + 1) * stored_dpi) and stored pixel s covers
+    [s * dpi, (s + 1) * dpi) (alike for y); a window pixel is inside when at least half
+    its area is inside pixels, and its colour is the mean of the inside pixels it
+    covers, weighted by the area, rounded to the nearest. Returns (rgb rows, mask);
+    outside pixels are black."""
+    sh = len(indices)
+    sw = len(indices[0])
+
+    def spans(n, limit):
+        out = []
+        for t in range(n):
+            lo, hi = t * stored_dpi, (t + 1) * stored_dpi
+            part = []
+            for s in range(lo // dpi, min(limit, -(-hi // dpi))):
+                o = min(hi, (s + 1) * dpi) - max(lo, s * dpi)
+                if o > 0:
+                    part.append((s, o))
+            out.append(part)
+        return out
+
+    xs = spans(w, sw)
+    ys = spans(h, sh)
+    total = stored_dpi * stored_dpi
+    rgb = []
+    out_mask = []
+    for y in range(h):
+        row = []
+        mrow = []
+        for x in range(w):
+            weight = r = g = b = 0
+            for sy, oy in ys[y]:
+                for sx, ox in xs[x]:
+                    if mask[sy][sx]:
+                        a = ox * oy
+                        c = palette[indices[sy][sx]]
+                        weight += a
+                        r += a * c[0]
+                        g += a * c[1]
+                        b += a * c[2]
+            inside = 2 * weight >= total
+            mrow.append(inside)
+            if inside:
+                row.append(((r + weight // 2) // weight, (g + weight // 2) // weight,
+                            (b + weight // 2) // weight))
+            else:
+                row.append((0, 0, 0))
+        rgb.append(row)
+        out_mask.append(mrow)
+    return rgb, out_mask
+
+
+def fnv32(data):
+    """FNV-1a, 32 bits: a short name for a mask or a picture that tests can compare."""
+    value = 0x811C9DC5
+    for byte in data:
+        value = ((value ^ byte) * 0x01000193) & 0xFFFFFFFF
+    return value

@@ -10,10 +10,4 @@ namespace installer::ui {
 // encoded pictures are taken too (a device-independent section would refuse them).
 platform::win32::UniqueBitmap LoadBitmapResource(int id);
 
-// A bitmap resource of up to 256 colours, kept in its own colour depth: a large
-// 16-colour picture then takes an eighth of the memory it takes converted for the
-// screen (and so does a brush made from it). Run-length encoded pictures are
-// unpacked into it. Null when there is none.
-platform::win32::UniqueBitmap LoadPaletteBitmapResource(int id);
-
 } // namespace installer::ui

@@ -5,11 +5,14 @@
 #include "ui/toolkit/form.h"
 #include "ui/toolkit/gdi.h"
 #include "ui/toolkit/guard.h"
-#include "ui/toolkit/resources.h"
+#include "ui/toolkit/packed_picture.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <span>
 #include <vector>
 
 namespace installer::ui {
@@ -20,15 +23,7 @@ constexpr char kShapedPictureClass[] = "ZandorikShapedPicture";
 // The system command that moves a window as a drag on its title bar does.
 constexpr WPARAM kDragMove = SC_MOVE | HTCAPTION;
 
-std::uint32_t ReadLittleEndian32(const std::byte* at) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) {
-        value = (value << 8) | static_cast<std::uint32_t>(at[i]);
-    }
-    return value;
-}
-
-std::span<const std::byte> RawResource(int id) {
+std::span<const std::uint8_t> RawResource(int id) {
     HINSTANCE instance = Application::Current().Instance();
     HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(10)); // RT_RCDATA
     if (found == nullptr) {
@@ -39,121 +34,133 @@ std::span<const std::byte> RawResource(int id) {
     if (data == nullptr) {
         return {};
     }
-    return {static_cast<const std::byte*>(data), SizeofResource(instance, found)};
+    return {static_cast<const std::uint8_t*>(data), SizeofResource(instance, found)};
+}
+
+// The scales the picture is drawn for, in the order of their resources.
+constexpr int kStoredDpis[] = {kDesignDpi, 2 * kDesignDpi};
+
+// A device-independent section of width x height pixels at `bits` a pixel with
+// `colours`, its rows top first where `topDown`; null when it cannot be made.
+platform::win32::UniqueBitmap Section(int width, int height, int bits,
+                                      const std::vector<Colour>& colours, bool topDown,
+                                      void** pixels) {
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[16];
+    } info{};
+    info.header.biSize = sizeof(info.header);
+    info.header.biWidth = width;
+    info.header.biHeight = topDown ? -height : height;
+    info.header.biPlanes = 1;
+    info.header.biBitCount = static_cast<WORD>(bits);
+    info.header.biCompression = BI_RGB;
+    info.header.biClrUsed = static_cast<DWORD>(colours.size());
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        info.colours[i] = RGBQUAD{colours[i].blue, colours[i].green, colours[i].red, 0};
+    }
+    return platform::win32::UniqueBitmap(CreateDIBSection(
+        nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, pixels, nullptr, 0));
+}
+
+// The picture as drawn, in its own 16 colours: a large picture then takes an eighth of
+// the memory it takes at the screen's depth (and so does a brush made from it). Rows
+// bottom first, as the system keeps a picture loaded from a bitmap resource.
+platform::win32::UniqueBitmap AsDrawn(const IndexedPicture& stored) {
+    void* bits = nullptr;
+    auto section = Section(stored.width, stored.height, 4, stored.colours, false, &bits);
+    if (!section) {
+        return {};
+    }
+    const std::size_t stride = (static_cast<std::size_t>(stored.width) * 4 + 31) / 32 * 4;
+    auto* rows = static_cast<std::uint8_t*>(bits);
+    for (int y = 0; y < stored.height; ++y) {
+        std::uint8_t* row = rows + (stored.height - 1 - y) * stride;
+        for (int x = 0; x < stored.width; ++x) {
+            std::uint8_t index = stored.pixels[static_cast<std::size_t>(y) * stored.width + x];
+            index = index == kOutside ? 0 : index; // hidden by the outline
+            row[x / 2] |= static_cast<std::uint8_t>(x % 2 == 0 ? index << 4 : index);
+        }
+    }
+    GdiFlush();
+    return section;
+}
+
+platform::win32::UniqueBitmap AsShown(const ColourPicture& shown) {
+    void* bits = nullptr;
+    auto section = Section(shown.width, shown.height, 32, {}, true, &bits);
+    if (section) {
+        std::copy(shown.pixels.begin(), shown.pixels.end(), static_cast<std::uint32_t*>(bits));
+        GdiFlush();
+    }
+    return section;
+}
+
+platform::win32::UniqueRegion Outline(std::span<const std::uint8_t> inside, int width, int height) {
+    const std::vector<Rectangle> rects = BandedRectangles(inside, width, height);
+    if (rects.empty()) {
+        return {};
+    }
+    std::vector<std::uint8_t> data(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+    RGNDATAHEADER header{};
+    header.dwSize = sizeof(header);
+    header.iType = RDH_RECTANGLES;
+    header.nCount = static_cast<DWORD>(rects.size());
+    header.nRgnSize = static_cast<DWORD>(rects.size() * sizeof(RECT));
+    header.rcBound = RECT{width, height, 0, 0};
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const RECT rect{rects[i].left, rects[i].top, rects[i].right, rects[i].bottom};
+        header.rcBound =
+            RECT{std::min(header.rcBound.left, rect.left), std::min(header.rcBound.top, rect.top),
+                 std::max(header.rcBound.right, rect.right),
+                 std::max(header.rcBound.bottom, rect.bottom)};
+        std::memcpy(data.data() + sizeof(header) + i * sizeof(RECT), &rect, sizeof(rect));
+    }
+    std::memcpy(data.data(), &header, sizeof(header));
+    return platform::win32::UniqueRegion(ExtCreateRegion(
+        nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<const RGNDATA*>(data.data())));
 }
 
 } // namespace
 
-platform::win32::UniqueRegion RegionFromOutline(std::span<const std::byte> stored, int dpi) {
-    constexpr std::size_t kLength = 4;
-    constexpr std::size_t kHeader = sizeof(RGNDATAHEADER);
-    if (stored.size() < kLength) {
+PictureAndOutline LoadPictureAt(int pictureId, int dpi) {
+    // The drawn scale to take: the one for this DPI, else the next larger one, else the
+    // largest.
+    std::size_t take = 0;
+    while (take + 1 < std::size(kStoredDpis) && kStoredDpis[take] < dpi) {
+        ++take;
+    }
+    const auto stored = UnpackPicture(RawResource(pictureId + static_cast<int>(take)));
+    const auto design = RawResource(pictureId);
+    if (!stored || design.size() < 4) {
         return {};
     }
-    const std::uint32_t length = ReadLittleEndian32(stored.data());
-    if (length == 0 || length > stored.size() - kLength || length < kHeader) {
-        return {};
-    }
-    // Windows rejects a malformed header where Wine would not: check it here, so the
-    // window looks the same on both.
-    RGNDATAHEADER header{};
-    std::memcpy(&header, stored.data() + kLength, kHeader);
-    const std::size_t rectangles = header.nCount;
-    if (header.dwSize != kHeader || header.iType != RDH_RECTANGLES ||
-        rectangles > (length - kHeader) / sizeof(RECT) ||
-        (header.nRgnSize != 0 && header.nRgnSize != rectangles * sizeof(RECT))) {
-        return {};
-    }
-    const auto* data = reinterpret_cast<const RGNDATA*>(stored.data() + kLength);
-    const auto size = static_cast<DWORD>(kHeader + rectangles * sizeof(RECT));
-    if (dpi == kDesignDpi) {
-        return platform::win32::UniqueRegion(ExtCreateRegion(nullptr, size, data));
-    }
-    // The picture's pixel of window pixel x is x * 96 / dpi (rounded down): it lies in
-    // [left, right) exactly when x lies in [ceil(left * dpi / 96), ceil(right * dpi / 96)).
-    const auto edge = [dpi](LONG at) { return (at * dpi + kDesignDpi - 1) / kDesignDpi; };
-    std::vector<std::byte> scaled(stored.begin() + kLength, stored.begin() + kLength + size);
-    auto* rects = reinterpret_cast<RECT*>(scaled.data() + kHeader);
-    for (std::size_t i = 0; i < rectangles; ++i) {
-        RECT rect{};
-        std::memcpy(&rect, &rects[i], sizeof(rect));
-        rect = RECT{edge(rect.left), edge(rect.top), edge(rect.right), edge(rect.bottom)};
-        std::memcpy(&rects[i], &rect, sizeof(rect));
-    }
-    RGNDATAHEADER scaledHeader = header;
-    scaledHeader.rcBound = RECT{edge(header.rcBound.left), edge(header.rcBound.top),
-                                edge(header.rcBound.right), edge(header.rcBound.bottom)};
-    std::memcpy(scaled.data(), &scaledHeader, kHeader);
-    return platform::win32::UniqueRegion(
-        ExtCreateRegion(nullptr, size, reinterpret_cast<const RGNDATA*>(scaled.data())));
-}
-
-platform::win32::UniqueBitmap EnlargedPicture(HBITMAP picture, int dpi) {
-    DIBSECTION source{};
-    if (GetObjectA(picture, sizeof(source), &source) != sizeof(source) ||
-        source.dsBm.bmBits == nullptr || source.dsBm.bmBitsPixel > 8) {
-        return {};
-    }
-    RGBQUAD colours[256] = {};
-    {
-        const platform::win32::UniqueMemoryDc memory(CreateCompatibleDC(nullptr));
-        const Selection selected(memory.get(), picture);
-        GetDIBColorTable(memory.get(), 0, 256, colours);
-    }
-    const int width = source.dsBm.bmWidth;
-    const int height = source.dsBm.bmHeight;
-    const int bits = source.dsBm.bmBitsPixel;
-    const bool bottomUp = source.dsBmih.biHeight > 0;
-    const int scaledWidth = Scaled(width, dpi);
-    const int scaledHeight = Scaled(height, dpi);
-
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = scaledWidth;
-    info.bmiHeader.biHeight = -scaledHeight; // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* targetBits = nullptr;
-    platform::win32::UniqueBitmap target(
-        CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &targetBits, nullptr, 0));
-    if (!target) {
-        return {};
-    }
-    const auto* from = static_cast<const BYTE*>(source.dsBm.bmBits);
-    auto* to = static_cast<RGBQUAD*>(targetBits);
-    const int perByte = 8 / bits;
-    const int mask = (1 << bits) - 1;
-    for (int y = 0; y < scaledHeight; ++y) {
-        const int sourceY = y * kDesignDpi / dpi;
-        const BYTE* row =
-            from + static_cast<std::ptrdiff_t>(bottomUp ? height - 1 - sourceY : sourceY) *
-                       source.dsBm.bmWidthBytes;
-        for (int x = 0; x < scaledWidth; ++x) {
-            const int sourceX = x * kDesignDpi / dpi;
-            const int shift = (perByte - 1 - sourceX % perByte) * bits;
-            to[static_cast<std::ptrdiff_t>(y) * scaledWidth + x] =
-                colours[(row[sourceX / perByte] >> shift) & mask];
+    const int storedDpi = kStoredDpis[take];
+    if (storedDpi == dpi) {
+        std::vector<std::uint8_t> inside(stored->pixels.size());
+        for (std::size_t i = 0; i < inside.size(); ++i) {
+            inside[i] = stored->pixels[i] != kOutside;
         }
+        return {AsDrawn(*stored), Outline(inside, stored->width, stored->height)};
     }
-    GdiFlush();
-    return target;
+    // The window's size at this DPI is the 96-DPI picture's scaled, as every length is.
+    const int width = Scaled(design[0] | (design[1] << 8), dpi);
+    const int height = Scaled(design[2] | (design[3] << 8), dpi);
+    const ColourPicture shown = PictureAt(*stored, storedDpi, dpi, width, height);
+    return {AsShown(shown), Outline(shown.inside, width, height)};
 }
 
-void ShapedPicture::Create(HWND parent, int id, int bitmapId, int outlineId) {
-    stored_ = LoadPaletteBitmapResource(bitmapId);
-    outlineId_ = outlineId;
+void ShapedPicture::Create(HWND parent, int id, int pictureId) {
+    pictureId_ = pictureId;
     // The picture fills the window: both have the picture's size at 96 DPI.
-    BITMAP size{};
-    if (stored_) {
-        GetObjectA(stored_.get(), sizeof(size), &size);
-    }
+    const auto design = RawResource(pictureId);
+    const bool sized = design.size() >= 4;
     RegisterControlClass(kShapedPictureClass, &ShapedPicture::PictureProc);
     CreateWindowed(kShapedPictureClass, 0, 0,
                    {.parent = parent,
                     .id = id,
-                    .width = size.bmWidth,
-                    .height = size.bmHeight,
+                    .width = sized ? design[0] | (design[1] << 8) : 0,
+                    .height = sized ? design[2] | (design[3] << 8) : 0,
                     .text = "",
                     .font = nullptr});
     // Below every other control, so that they are drawn and hit before it.
@@ -167,23 +174,21 @@ void ShapedPicture::Rescale(int dpi) {
 }
 
 void ShapedPicture::UseDpi(int dpi) {
-    scaled_.reset();
-    if (dpi != kDesignDpi && stored_) {
-        scaled_ = EnlargedPicture(stored_.get(), dpi);
-    }
+    PictureAndOutline at = LoadPictureAt(pictureId_, dpi);
     const HWND parent = GetParent(Handle());
     Form* form = Form::FromHandle(parent);
     if (form != nullptr) {
         form->SetBackdrop(nullptr);
     }
-    backdrop_.reset(Shown() != nullptr ? CreatePatternBrush(Shown()) : nullptr);
+    shown_ = std::move(at.picture);
+    backdrop_.reset(shown_ ? CreatePatternBrush(shown_.get()) : nullptr);
     if (form != nullptr) {
         form->SetBackdrop(backdrop_.get());
     }
-    if (auto region = RegionFromOutline(RawResource(outlineId_), dpi)) {
+    if (at.outline) {
         // The window owns the region once it accepts it.
-        if (SetWindowRgn(parent, region.get(), TRUE) != 0) {
-            region.release();
+        if (SetWindowRgn(parent, at.outline.get(), TRUE) != 0) {
+            at.outline.release();
         }
     }
     InvalidateRect(Handle(), nullptr, FALSE);
@@ -211,9 +216,9 @@ LRESULT CALLBACK ShapedPicture::PictureProc(HWND hwnd, UINT message, WPARAM wPar
 
 void ShapedPicture::Paint() {
     const PaintScope paint(Handle());
-    if (Shown() != nullptr) {
+    if (shown_) {
         const platform::win32::UniqueMemoryDc memory(CreateCompatibleDC(paint.get()));
-        const Selection picture(memory.get(), Shown());
+        const Selection picture(memory.get(), shown_.get());
         const RECT& area = paint.Area();
         BitBlt(paint.get(), area.left, area.top, area.right - area.left, area.bottom - area.top,
                memory.get(), area.left, area.top, SRCCOPY);

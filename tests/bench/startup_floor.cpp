@@ -166,8 +166,8 @@ void LoadPicture(HINSTANCE instance) {
     pictureInfo.header.biHeight = -stored->height;
     pictureInfo.header.biPlanes = 1;
     pictureInfo.header.biBitCount = 8;
-    pictureInfo.header.biClrUsed = static_cast<DWORD>(stored->colours.size());
-    for (std::size_t i = 0; i < stored->colours.size(); ++i) {
+    pictureInfo.header.biClrUsed = static_cast<DWORD>(stored->colourCount);
+    for (int i = 0; i < stored->colourCount; ++i) {
         const auto c = stored->colours[i];
         pictureInfo.colours[i] = RGBQUAD{c.blue, c.green, c.red, 0};
     }
@@ -188,11 +188,8 @@ void ShapeWithOutline(HWND window, HINSTANCE instance) {
     if (!stored) {
         return;
     }
-    std::vector<std::uint8_t> inside;
-    for (const std::uint8_t v : stored->pixels) {
-        inside.push_back(v != installer::ui::kOutside);
-    }
-    const auto rects = installer::ui::BandedRectangles(inside, stored->width, stored->height);
+    const auto rects = installer::ui::BandedRectangles(stored->pixels, stored->width,
+                                                       stored->height, installer::ui::kOutside);
     std::vector<BYTE> data(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
     auto* header = reinterpret_cast<RGNDATAHEADER*>(data.data());
     header->dwSize = sizeof(RGNDATAHEADER);

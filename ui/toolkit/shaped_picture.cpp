@@ -42,9 +42,8 @@ constexpr int kStoredDpis[] = {kDesignDpi, 2 * kDesignDpi};
 
 // A device-independent section of width x height pixels at `bits` a pixel with
 // `colours`, its rows top first where `topDown`; null when it cannot be made.
-platform::win32::UniqueBitmap Section(int width, int height, int bits,
-                                      const std::vector<Colour>& colours, bool topDown,
-                                      void** pixels) {
+platform::win32::UniqueBitmap Section(int width, int height, int bits, const Colour* colours,
+                                      int colourCount, bool topDown, void** pixels) {
     struct {
         BITMAPINFOHEADER header;
         RGBQUAD colours[16];
@@ -55,8 +54,8 @@ platform::win32::UniqueBitmap Section(int width, int height, int bits,
     info.header.biPlanes = 1;
     info.header.biBitCount = static_cast<WORD>(bits);
     info.header.biCompression = BI_RGB;
-    info.header.biClrUsed = static_cast<DWORD>(colours.size());
-    for (std::size_t i = 0; i < colours.size(); ++i) {
+    info.header.biClrUsed = static_cast<DWORD>(colourCount);
+    for (int i = 0; i < colourCount; ++i) {
         info.colours[i] = RGBQUAD{colours[i].blue, colours[i].green, colours[i].red, 0};
     }
     return platform::win32::UniqueBitmap(CreateDIBSection(
@@ -68,7 +67,8 @@ platform::win32::UniqueBitmap Section(int width, int height, int bits,
 // bottom first, as the system keeps a picture loaded from a bitmap resource.
 platform::win32::UniqueBitmap AsDrawn(const IndexedPicture& stored) {
     void* bits = nullptr;
-    auto section = Section(stored.width, stored.height, 4, stored.colours, false, &bits);
+    auto section = Section(stored.width, stored.height, 4, stored.colours.data(),
+                           stored.colourCount, false, &bits);
     if (!section) {
         return {};
     }
@@ -86,39 +86,32 @@ platform::win32::UniqueBitmap AsDrawn(const IndexedPicture& stored) {
     return section;
 }
 
-platform::win32::UniqueBitmap AsShown(const ColourPicture& shown) {
-    void* bits = nullptr;
-    auto section = Section(shown.width, shown.height, 32, {}, true, &bits);
-    if (section) {
-        std::copy(shown.pixels.begin(), shown.pixels.end(), static_cast<std::uint32_t*>(bits));
-        GdiFlush();
-    }
-    return section;
-}
-
-platform::win32::UniqueRegion Outline(std::span<const std::uint8_t> inside, int width, int height) {
-    const std::vector<Rectangle> rects = BandedRectangles(inside, width, height);
-    if (rects.empty()) {
+// The region of the pixels that are not `outside`.
+platform::win32::UniqueRegion Outline(std::span<const std::uint8_t> pixels, int width, int height,
+                                      std::uint8_t outside) {
+    // The region's header takes the room of the first two rectangles.
+    static_assert(sizeof(Rectangle) == sizeof(RECT) && sizeof(RGNDATAHEADER) == 2 * sizeof(RECT));
+    std::vector<Rectangle> data(2);
+    AppendBandedRectangles(data, pixels, width, height, outside);
+    const std::size_t count = data.size() - 2;
+    if (count == 0) {
         return {};
     }
-    std::vector<std::uint8_t> data(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
     RGNDATAHEADER header{};
     header.dwSize = sizeof(header);
     header.iType = RDH_RECTANGLES;
-    header.nCount = static_cast<DWORD>(rects.size());
-    header.nRgnSize = static_cast<DWORD>(rects.size() * sizeof(RECT));
-    header.rcBound = RECT{width, height, 0, 0};
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-        const RECT rect{rects[i].left, rects[i].top, rects[i].right, rects[i].bottom};
-        header.rcBound =
-            RECT{std::min(header.rcBound.left, rect.left), std::min(header.rcBound.top, rect.top),
-                 std::max(header.rcBound.right, rect.right),
-                 std::max(header.rcBound.bottom, rect.bottom)};
-        std::memcpy(data.data() + sizeof(header) + i * sizeof(RECT), &rect, sizeof(rect));
+    header.nCount = static_cast<DWORD>(count);
+    header.nRgnSize = static_cast<DWORD>(count * sizeof(RECT));
+    // The bands run top to bottom: only the left and right ends need looking for.
+    header.rcBound = RECT{width, data[2].top, 0, data.back().bottom};
+    for (std::size_t i = 2; i < data.size(); ++i) {
+        header.rcBound.left = std::min(header.rcBound.left, LONG{data[i].left});
+        header.rcBound.right = std::max(header.rcBound.right, LONG{data[i].right});
     }
-    std::memcpy(data.data(), &header, sizeof(header));
-    return platform::win32::UniqueRegion(ExtCreateRegion(
-        nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<const RGNDATA*>(data.data())));
+    std::memcpy(static_cast<void*>(data.data()), &header, sizeof(header));
+    return platform::win32::UniqueRegion(
+        ExtCreateRegion(nullptr, static_cast<DWORD>(data.size() * sizeof(RECT)),
+                        reinterpret_cast<const RGNDATA*>(data.data())));
 }
 
 } // namespace
@@ -137,17 +130,22 @@ PictureAndOutline LoadPictureAt(int pictureId, int dpi) {
     }
     const int storedDpi = kStoredDpis[take];
     if (storedDpi == dpi) {
-        std::vector<std::uint8_t> inside(stored->pixels.size());
-        for (std::size_t i = 0; i < inside.size(); ++i) {
-            inside[i] = stored->pixels[i] != kOutside;
-        }
-        return {AsDrawn(*stored), Outline(inside, stored->width, stored->height)};
+        return {AsDrawn(*stored), Outline(stored->pixels, stored->width, stored->height, kOutside)};
     }
     // The window's size at this DPI is the 96-DPI picture's scaled, as every length is.
     const int width = Scaled(design[0] | (design[1] << 8), dpi);
     const int height = Scaled(design[2] | (design[3] << 8), dpi);
-    const ColourPicture shown = PictureAt(*stored, storedDpi, dpi, width, height);
-    return {AsShown(shown), Outline(shown.inside, width, height)};
+    void* bits = nullptr;
+    auto picture = Section(width, height, 32, nullptr, 0, true, &bits);
+    if (!picture) {
+        return {};
+    }
+    const std::size_t size = static_cast<std::size_t>(width) * height;
+    std::vector<std::uint8_t> inside(size);
+    DrawAt(*stored, storedDpi, dpi, width, height,
+           std::span(static_cast<std::uint32_t*>(bits), size), inside);
+    GdiFlush();
+    return {std::move(picture), Outline(inside, width, height, 0)};
 }
 
 void ShapedPicture::Create(HWND parent, int id, int pictureId) {

@@ -61,7 +61,7 @@ TEST(PackedPicture, UnpacksItsHeaderColoursAndPixels) {
         Unpacked(Pack({kBlack, Colour{1, 2, 3}}, {{0, 1, O}, {O, 1, 0}}));
     EXPECT_EQ(picture.width, 3);
     EXPECT_EQ(picture.height, 2);
-    ASSERT_EQ(picture.colours.size(), 2u);
+    ASSERT_EQ(picture.colourCount, 2);
     EXPECT_EQ(picture.colours[1].blue, 1);
     EXPECT_EQ(picture.colours[1].red, 3);
     EXPECT_EQ(picture.pixels, (Bytes{0, 1, O, O, 1, 0}));
@@ -125,14 +125,19 @@ TEST(PackedPicture, ShownSmallerEachPixelIsTheMeanOfTheInsidePixelsItCovers) {
     }
 }
 
-TEST(PackedPicture, ShownLargerEachPixelRepeatsTheStoredOne) {
+TEST(PackedPicture, AtItsOwnScaleOrLargerByTheSameRule) {
     const IndexedPicture stored = Unpacked(Pack({kBlack, kWhite}, {{0, 1, O}}));
-    // At 5/2 of its scale, window pixel x shows stored pixel x * 2 / 5.
-    const ColourPicture shown = PictureAt(stored, 2, 5, 8, 2);
-    EXPECT_EQ(shown.inside, (Bytes{1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0}));
-    EXPECT_EQ(shown.pixels[2], 0u);
-    EXPECT_EQ(shown.pixels[3], 0xFFFFFFu);
-    EXPECT_EQ(shown.pixels[5], 0u);
+    const ColourPicture same = PictureAt(stored, 2, 2, 3, 1);
+    EXPECT_EQ(same.inside, (Bytes{1, 1, 0}));
+    EXPECT_EQ(same.pixels, (std::vector<std::uint32_t>{0, 0xFFFFFF, 0}));
+    // At 5/2 of its scale, window pixel x covers [2x, 2x + 2) and stored pixel s
+    // [5s, 5s + 5): pixel 2 is half black, half white; pixel 5 lies on the outside one.
+    const ColourPicture larger = PictureAt(stored, 2, 5, 8, 2);
+    EXPECT_EQ(larger.inside, (Bytes{1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(larger.pixels[1], 0u);
+    EXPECT_EQ(larger.pixels[2], 0x808080u);
+    EXPECT_EQ(larger.pixels[3], 0xFFFFFFu);
+    EXPECT_EQ(larger.pixels[5], 0u);
 }
 
 TEST(PackedPicture, TheOutlineIsTheInsidePixelsInBands) {
@@ -143,7 +148,7 @@ TEST(PackedPicture, TheOutlineIsTheInsidePixelsInBands) {
         0, 1, 1, 0, 1, //
         1, 1, 1, 1, 1, // one span
     };
-    const std::vector<Rectangle> rects = BandedRectangles(inside, 5, 5);
+    const std::vector<Rectangle> rects = BandedRectangles(inside, 5, 5, 0);
     const std::vector<std::vector<int>> want = {
         {1, 0, 3, 2}, {4, 0, 5, 2}, {1, 3, 3, 4}, {4, 3, 5, 4}, {0, 4, 5, 5}};
     ASSERT_EQ(rects.size(), want.size());
@@ -152,7 +157,9 @@ TEST(PackedPicture, TheOutlineIsTheInsidePixelsInBands) {
                   want[i])
             << "rectangle " << i;
     }
-    EXPECT_TRUE(BandedRectangles(Bytes(6, 0), 3, 2).empty());
+    EXPECT_TRUE(BandedRectangles(Bytes(6, 0), 3, 2, 0).empty());
+    // Any other byte may mark the pixels outside: the stored pictures use kOutside.
+    EXPECT_EQ(BandedRectangles(Bytes{O, 0, 5, O}, 4, 1, O).size(), 1u);
 }
 
 Bytes Asset(const std::string& name) {
@@ -183,11 +190,8 @@ TEST(PackedPicture, TheStoredPicturesAndTheirOutlines) {
         const IndexedPicture picture = Unpacked(Asset(c.file));
         EXPECT_EQ(picture.width, c.width);
         EXPECT_EQ(picture.height, c.height);
-        Bytes inside;
-        for (const std::uint8_t v : picture.pixels) {
-            inside.push_back(v != kOutside);
-        }
-        const std::vector<Rectangle> rects = BandedRectangles(inside, c.width, c.height);
+        const std::vector<Rectangle> rects =
+            BandedRectangles(picture.pixels, c.width, c.height, kOutside);
         EXPECT_EQ(rects.size(), c.rectangles);
         Rectangle bound{c.width, c.height, 0, 0};
         for (const Rectangle& r : rects) {

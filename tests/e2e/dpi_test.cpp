@@ -723,8 +723,7 @@ TEST_F(AtDpi, At96EveryWindowIsAsBefore) {
 // A program that declares no awareness is drawn at 96 DPI and blown up by the system
 // (smoothly, under Wine 10); this one draws its licence text at the scale. The 96-DPI
 // run's capture, blown up, is near what the first shows and far from what this one
-// does. (The main window's picture is the one stored for 96 DPI, each pixel repeated:
-// the outline test holds it to the outline pixel for pixel.)
+// does.
 TEST_F(AtDpi, At144TheTextIsNoEnlargedCopy) {
     if (TestDpi() != 144) {
         GTEST_SKIP() << "compared at 144 DPI";
@@ -750,6 +749,44 @@ TEST_F(AtDpi, At144TheTextIsNoEnlargedCopy) {
     // Measured: about 8 for the blown-up copy (Wine's filter is not quite bilinear),
     // about 36 for text drawn at 144 DPI.
     constexpr double kEnlarged = 20;
+    const std::string unaware = package.Folder() + "Install-unaware.exe";
+    ASSERT_TRUE(CopyFileA(WindowsPath(INSTALLER_UNAWARE_EXE).c_str(), unaware.c_str(), FALSE));
+    EXPECT_LT(distance(unaware, "dpi144-unaware"), kEnlarged)
+        << "the positive control: a program without awareness";
+    EXPECT_GT(distance(package.Folder() + "Install.exe", "dpi144"), kEnlarged);
+}
+
+// The main window's picture at 144 DPI is drawn for the scale (the 200 % one made
+// smaller), not the 96-DPI one blown up: a program without awareness shows the 96-DPI
+// picture blown up by the system, near the 96-DPI run's capture blown up; this one
+// differs from it. Compared in the tab, where the mark, the pixel lettering and the rim
+// are drawn anew at the larger size and no control lies (the half-tones and gradients
+// elsewhere, made smaller, come out near a smooth enlargement of the 96-DPI ones).
+TEST_F(AtDpi, At144ThePictureIsNoEnlargedCopy) {
+    if (TestDpi() != 144) {
+        GTEST_SKIP() << "compared at 144 DPI";
+    }
+    if (!WineScalesUnawarePrograms()) {
+        GTEST_SKIP() << "Wine " << WineVersion() << " scales no program";
+    }
+    const Image main96 = LoadBmp(OutputFolder() + "dpi96-main.bmp");
+    const RECT area{S(8), S(3), S(190), S(25)};
+    const auto distance = [&](const std::string& exe, const std::string& name) {
+        Program program(exe, {}, package.Folder());
+        const HWND licence = program.WaitWindow(kLicenceCaption);
+        Press(Item(licence, ids::kLicenceAgree));
+        WaitGone(licence);
+        const HWND main = program.WaitWindow(kMainCaption);
+        const Image shown = CaptureWindow(main, name + "-main.bmp");
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(program.WaitExit(), 0u);
+        const double d = DistanceFromEnlarged(shown, main96, area);
+        std::printf("%s: %.2f from the 96-DPI picture blown up\n", name.c_str(), d);
+        return d;
+    };
+    // Measured under Wine 10: 0.06 for the blown-up copy, 7.9 for the picture drawn for
+    // the scale (1.75 in the lower right, 0.08 for the copy there).
+    constexpr double kEnlarged = 2;
     const std::string unaware = package.Folder() + "Install-unaware.exe";
     ASSERT_TRUE(CopyFileA(WindowsPath(INSTALLER_UNAWARE_EXE).c_str(), unaware.c_str(), FALSE));
     EXPECT_LT(distance(unaware, "dpi144-unaware"), kEnlarged)

@@ -82,37 +82,37 @@ void DrawAt(const IndexedPicture& stored, int storedDpi, int dpi, int width, int
 
 void AppendBandedRectangles(std::vector<Rectangle>& rects, std::span<const std::uint8_t> pixels,
                             int width, int height, std::uint8_t outside) {
-    std::size_t bandStart = rects.size(); // the first rectangle of the last band
+    const auto in = [&](int x, int y) {
+        return pixels[static_cast<std::size_t>(y) * width + x] != outside;
+    };
+    std::size_t band = rects.size(); // the first rectangle of the last band
     for (int y = 0; y < height; ++y) {
-        const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y) * width;
-        const std::size_t rowStart = rects.size();
+        // A row like the one above it, when that one is the last band's, makes that band
+        // taller.
+        bool same = band < rects.size() && rects[band].bottom == y;
+        for (int x = 0; same && x < width; ++x) {
+            same = in(x, y) == in(x, y - 1);
+        }
+        if (same) {
+            for (std::size_t i = band; i < rects.size(); ++i) {
+                rects[i].bottom = y + 1;
+            }
+            continue;
+        }
+        const std::size_t start = rects.size();
         for (int x = 0; x < width;) {
-            if (row[x] == outside) {
+            if (!in(x, y)) {
                 ++x;
                 continue;
             }
             const int left = x;
-            while (x < width && row[x] != outside) {
+            while (x < width && in(x, y)) {
                 ++x;
             }
             rects.push_back(Rectangle{left, y, x, y + 1});
         }
-        // A row with the same spans as the band right above it makes that band taller.
-        const std::size_t spans = rects.size() - rowStart;
-        const bool same =
-            spans != 0 && rowStart - bandStart == spans && rects[bandStart].bottom == y &&
-            std::equal(rects.begin() + static_cast<std::ptrdiff_t>(rowStart), rects.end(),
-                       rects.begin() + static_cast<std::ptrdiff_t>(bandStart),
-                       [](const Rectangle& a, const Rectangle& b) {
-                           return a.left == b.left && a.right == b.right;
-                       });
-        if (same) {
-            rects.resize(rowStart);
-            for (std::size_t i = bandStart; i < rowStart; ++i) {
-                rects[i].bottom = y + 1;
-            }
-        } else if (spans != 0) {
-            bandStart = rowStart;
+        if (rects.size() != start) {
+            band = start;
         }
     }
 }

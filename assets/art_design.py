@@ -492,16 +492,12 @@ def glyph_cancel(n=GLYPH_SIZE):
 # Checks and previews
 
 
-def check_bmp(path, w, h, max_colours=16):
+def check_glyph(path, w, h, drawn):
     with open(path, "rb") as f:
-        rows, pal = T.read_bmp4(f.read())
+        rows, mask, pal = T.read_packed_picture(f.read())
     assert len(rows) == h and len(rows[0]) == w, "%s: %dx%d" % (path, len(rows[0]), len(rows))
-    assert len(pal) <= max_colours
-    return rows, pal
-
-
-def check_glyph(path, w, h):
-    rows, pal = check_bmp(path, w, h)
+    assert rows == drawn and all(all(row) for row in mask), "%s: not the glyph drawn" % path
+    assert pal == GPAL[:len(pal)], "%s: colours" % path
     key = rows[h - 1][0]
     # The transparent colour must be nowhere that shows; the frame of the glyph is allowed.
     used = {v for row in rows for v in row}
@@ -673,18 +669,19 @@ def main():
         f.write(ico_data)
     ok = glyph_ok()
     cancel = glyph_cancel()
-    with open(os.path.join(out_dir, "glyph_ok.bmp"), "wb") as f:
-        f.write(T.bmp4(ok, GPAL))
-    with open(os.path.join(out_dir, "glyph_cancel.bmp"), "wb") as f:
-        f.write(T.bmp4(cancel, GPAL))
+    # Stored as the main window's picture is (deflated indices, every pixel inside): a
+    # third of the bytes of run-length encoded bitmaps.
+    def write_glyph(name, img):
+        with open(os.path.join(out_dir, name), "wb") as f:
+            f.write(T.packed_picture(img, [[True] * len(img[0]) for _ in img], GPAL))
+
+    write_glyph("glyph_ok.bin", ok)
+    write_glyph("glyph_cancel.bin", cancel)
     for dpi in GLYPH_DPIS:
         n = glyph_size(dpi)
         percent = dpi * 100 // 96
-        # Run-length encoded: a third fewer bytes than plain rows at these sizes.
-        with open(os.path.join(out_dir, "glyph_ok_%d.bmp" % percent), "wb") as f:
-            f.write(T.bmp4_rle(glyph_ok(n), GPAL))
-        with open(os.path.join(out_dir, "glyph_cancel_%d.bmp" % percent), "wb") as f:
-            f.write(T.bmp4_rle(glyph_cancel(n), GPAL))
+        write_glyph("glyph_ok_%d.bin" % percent, glyph_ok(n))
+        write_glyph("glyph_cancel_%d.bin" % percent, glyph_cancel(n))
 
     # --- read everything back and check it
     boxes = TEXT_BOXES + [PICTURE, PATH_LABEL, SEARCH, EDIT] + BUTTONS + \
@@ -723,13 +720,13 @@ def main():
         with open(os.path.join(preview_dir, "background-%d.png" % dpi), "wb") as f:
             f.write(T.png([[rgb[y][x] if mask[y][x] else (200, 200, 200) for x in range(w)]
                            for y in range(h)]))
-    check_glyph(os.path.join(out_dir, "glyph_ok.bmp"), 18, 18)
-    check_glyph(os.path.join(out_dir, "glyph_cancel.bmp"), 36, 18)
+    check_glyph(os.path.join(out_dir, "glyph_ok.bin"), 18, 18, ok)
+    check_glyph(os.path.join(out_dir, "glyph_cancel.bin"), 36, 18, cancel)
     for dpi in GLYPH_DPIS:
         n = glyph_size(dpi)
         percent = dpi * 100 // 96
-        check_glyph(os.path.join(out_dir, "glyph_ok_%d.bmp" % percent), n, n)
-        check_glyph(os.path.join(out_dir, "glyph_cancel_%d.bmp" % percent), 2 * n, n)
+        check_glyph(os.path.join(out_dir, "glyph_ok_%d.bin" % percent), n, n, glyph_ok(n))
+        check_glyph(os.path.join(out_dir, "glyph_cancel_%d.bin" % percent), 2 * n, n, glyph_cancel(n))
     check_ico(os.path.join(out_dir, "licence.ico"))
 
     write_preview(preview_dir, *stored[96])

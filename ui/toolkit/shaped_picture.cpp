@@ -6,6 +6,7 @@
 #include "ui/toolkit/gdi.h"
 #include "ui/toolkit/guard.h"
 #include "ui/toolkit/packed_picture.h"
+#include "ui/toolkit/resources.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -23,68 +24,8 @@ constexpr char kShapedPictureClass[] = "ZandorikShapedPicture";
 // The system command that moves a window as a drag on its title bar does.
 constexpr WPARAM kDragMove = SC_MOVE | HTCAPTION;
 
-std::span<const std::uint8_t> RawResource(int id) {
-    HINSTANCE instance = Application::Current().Instance();
-    HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(10)); // RT_RCDATA
-    if (found == nullptr) {
-        return {};
-    }
-    HGLOBAL loaded = LoadResource(instance, found);
-    const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
-    if (data == nullptr) {
-        return {};
-    }
-    return {static_cast<const std::uint8_t*>(data), SizeofResource(instance, found)};
-}
-
 // The scales the picture is drawn for, in the order of their resources.
 constexpr int kStoredDpis[] = {kDesignDpi, 2 * kDesignDpi};
-
-// A device-independent section of width x height pixels at `bits` a pixel with
-// `colours`, its rows top first where `topDown`; null when it cannot be made.
-platform::win32::UniqueBitmap Section(int width, int height, int bits, const Colour* colours,
-                                      int colourCount, bool topDown, void** pixels) {
-    struct {
-        BITMAPINFOHEADER header;
-        RGBQUAD colours[16];
-    } info{};
-    info.header.biSize = sizeof(info.header);
-    info.header.biWidth = width;
-    info.header.biHeight = topDown ? -height : height;
-    info.header.biPlanes = 1;
-    info.header.biBitCount = static_cast<WORD>(bits);
-    info.header.biCompression = BI_RGB;
-    info.header.biClrUsed = static_cast<DWORD>(colourCount);
-    for (int i = 0; i < colourCount; ++i) {
-        info.colours[i] = RGBQUAD{colours[i].blue, colours[i].green, colours[i].red, 0};
-    }
-    return platform::win32::UniqueBitmap(CreateDIBSection(
-        nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, pixels, nullptr, 0));
-}
-
-// The picture as drawn, in its own 16 colours: a large picture then takes an eighth of
-// the memory it takes at the screen's depth (and so does a brush made from it). Rows
-// bottom first, as the system keeps a picture loaded from a bitmap resource.
-platform::win32::UniqueBitmap AsDrawn(const IndexedPicture& stored) {
-    void* bits = nullptr;
-    auto section = Section(stored.width, stored.height, 4, stored.colours.data(),
-                           stored.colourCount, false, &bits);
-    if (!section) {
-        return {};
-    }
-    const std::size_t stride = (static_cast<std::size_t>(stored.width) * 4 + 31) / 32 * 4;
-    auto* rows = static_cast<std::uint8_t*>(bits);
-    for (int y = 0; y < stored.height; ++y) {
-        std::uint8_t* row = rows + (stored.height - 1 - y) * stride;
-        for (int x = 0; x < stored.width; ++x) {
-            std::uint8_t index = stored.pixels[static_cast<std::size_t>(y) * stored.width + x];
-            index = index == kOutside ? 0 : index; // hidden by the outline
-            row[x / 2] |= static_cast<std::uint8_t>(x % 2 == 0 ? index << 4 : index);
-        }
-    }
-    GdiFlush();
-    return section;
-}
 
 // The region of the pixels that are not `outside`.
 platform::win32::UniqueRegion Outline(std::span<const std::uint8_t> pixels, int width, int height,
@@ -130,13 +71,14 @@ PictureAndOutline LoadPictureAt(int pictureId, int dpi) {
     }
     const int storedDpi = kStoredDpis[take];
     if (storedDpi == dpi) {
-        return {AsDrawn(*stored), Outline(stored->pixels, stored->width, stored->height, kOutside)};
+        return {PaletteBitmap(*stored),
+                Outline(stored->pixels, stored->width, stored->height, kOutside)};
     }
     // The window's size at this DPI is the 96-DPI picture's scaled, as every length is.
     const int width = Scaled(design[0] | (design[1] << 8), dpi);
     const int height = Scaled(design[2] | (design[3] << 8), dpi);
     void* bits = nullptr;
-    auto picture = Section(width, height, 32, nullptr, 0, true, &bits);
+    auto picture = ColourSection(width, height, &bits);
     if (!picture) {
         return {};
     }

@@ -52,13 +52,14 @@ C = {n: T.hexrgb(v) for n, v in PAL.items()}
 IDX = {n: i for i, n in enumerate(NAMES)}
 
 
-def outline_polygon():
+def outline_polygon(k=1):
+    """The window's outline at k times the design's size (k = 1: window pixels at 96 DPI)."""
     pts = []
-    pts += T.rounded_corner(LEFT + R_TAB, TAB_TOP + R_TAB, R_TAB, 180, 270)
-    pts += [(TAB_RIGHT, TAB_TOP), (TAB_RIGHT + 2 * (TOP - TAB_TOP), TOP)]
-    pts += T.rounded_corner(RIGHT - R_PANEL, TOP + R_PANEL, R_PANEL, 270, 360)
-    pts += T.rounded_corner(RIGHT - R_PANEL, BOTTOM - R_PANEL, R_PANEL, 0, 90)
-    pts += [(CUT_X, BOTTOM), (LEFT, CUT_Y)]
+    pts += T.rounded_corner(k * (LEFT + R_TAB), k * (TAB_TOP + R_TAB), k * R_TAB, 180, 270)
+    pts += [(k * TAB_RIGHT, k * TAB_TOP), (k * (TAB_RIGHT + 2 * (TOP - TAB_TOP)), k * TOP)]
+    pts += T.rounded_corner(k * (RIGHT - R_PANEL), k * (TOP + R_PANEL), k * R_PANEL, 270, 360)
+    pts += T.rounded_corner(k * (RIGHT - R_PANEL), k * (BOTTOM - R_PANEL), k * R_PANEL, 0, 90)
+    pts += [(k * CUT_X, k * BOTTOM), (k * LEFT, k * CUT_Y)]
     return T.oriented(pts)
 
 
@@ -81,17 +82,21 @@ PIXEL_FONT = {
 }
 
 
-def pixel_text(fixed, x, y, text, colour, spacing=2):
+def pixel_text(fixed, x, y, text, colour, spacing=2, k=1):
+    """The pixel face at k times its size: each of its pixels a k x k square (the face
+    is made of whole pixels; it has no finer shape to draw)."""
     for ch in text:
         if ch == " ":
-            x += 4
+            x += 4 * k
             continue
         glyph = PIXEL_FONT[ch]
         for dy, row in enumerate(glyph):
             for dx, c in enumerate(row):
                 if c == "#":
-                    fixed[y + dy][x + dx] = colour
-        x += len(glyph[0]) + spacing
+                    for yy in range(k):
+                        for xx in range(k):
+                            fixed[y + k * dy + yy][x + k * dx + xx] = colour
+        x += k * (len(glyph[0]) + spacing)
     return x
 
 
@@ -158,139 +163,157 @@ def word_polygons(text, x, y, height, spacing=3.2, shear=0.22):
 # Main window background
 
 
-def background():
-    poly = outline_polygon()
-    mask = T.center_mask(W, H, [poly])
+def background(k=1):
+    """The picture at k times the design's size: the same design with every place and
+    size times k, its gradients evaluated and half-toned at each of the larger picture's
+    pixels, its rims, rules, stripes and lettering drawn at the larger size. Returns the
+    palette indices and the mask (True inside the outline)."""
+    w, h = k * W, k * H
+    poly = outline_polygon(k)
+    mask = T.center_mask(w, h, [poly])
     dist = T.distance_inside(mask)
 
-    rgb = [[C["black"]] * W for _ in range(H)]
-    fixed = [[None] * W for _ in range(H)]
+    def design(p):
+        # A pixel's centre in the design's coordinates (the pixel itself at k = 1).
+        return (p + 0.5) / k - 0.5 if k != 1 else p
+
+    rgb = [[C["black"]] * w for _ in range(h)]
+    fixed = [[None] * w for _ in range(h)]
 
     banner_bottom = 93
-    for y in range(H):
-        for x in range(W):
+    for y in range(h):
+        v = design(y)
+        for x in range(w):
             if not mask[y][x]:
                 continue
-            if y < TOP:
+            u = design(x)
+            if y < k * TOP:
                 # Tab: a slightly lifted navy, lighter at the top like brushed metal.
-                t = (y - TAB_TOP) / (TOP - TAB_TOP)
+                t = (v - TAB_TOP) / (TOP - TAB_TOP)
                 col = T.mix(C["blue"], C["navy1"], T.smooth(t))
-                col = T.mix(col, C["navy2"], 0.35 * T.smooth((x - 120) / 120.0))
-            elif y < banner_bottom:
+                col = T.mix(col, C["navy2"], 0.35 * T.smooth((u - 120) / 120.0))
+            elif y < k * banner_bottom:
                 # Title banner: black where the picture and the text boxes start,
                 # opening into a teal glow towards the right.
-                t = T.smooth((x - 150) / 270.0)
+                t = T.smooth((u - 150) / 270.0)
                 col = T.mix(C["black"], C["navy2"], t)
-                gx, gy = (x - 396) / 170.0, (y - 46) / 70.0
+                gx, gy = (u - 396) / 170.0, (v - 46) / 70.0
                 g = max(0.0, 1.0 - (gx * gx + gy * gy)) ** 2
                 col = T.mix(col, C["teal2"], 0.85 * g)
                 # a faint sheen along the banner's lower edge
-                e = max(0.0, 1.0 - (banner_bottom - y) / 12.0) * T.smooth((x - 60) / 200.0)
+                e = max(0.0, 1.0 - (banner_bottom - v) / 12.0) * T.smooth((u - 60) / 200.0)
                 col = T.mix(col, C["teal0"], 0.6 * e)
             else:
                 # Body: deep navy fading to black towards the bottom.
-                t = (y - banner_bottom) / (BOTTOM - banner_bottom)
+                t = (v - banner_bottom) / (BOTTOM - banner_bottom)
                 col = T.ramp([(0.0, T.mix(C["navy1"], C["navy2"], 0.5)), (0.45, C["navy1"]),
                               (1.0, C["ink"])], t)
                 # A soft band running with the check boxes' staircase, just under them.
-                d = (y - (176 + 0.5 * (x - 82))) / 26.0
-                band = max(0.0, 1.0 - d * d) * T.smooth((x - 20) / 60.0) * T.smooth((400 - x) / 120.0)
+                d = (v - (176 + 0.5 * (u - 82))) / 26.0
+                band = max(0.0, 1.0 - d * d) * T.smooth((u - 20) / 60.0) * T.smooth((400 - u) / 120.0)
                 col = T.mix(col, C["navy2"], 0.55 * band)
             rgb[y][x] = col
 
     # The tab sits on the panel: a thin rule continues the top edge under it.
-    for x in range(LEFT, TAB_RIGHT + 2 * (TOP - TAB_TOP)):
-        if mask[TOP][x] and dist[TOP][x] > 3:
-            fixed[TOP][x] = IDX["teal1"]
+    for y in range(k * TOP, k * TOP + k):
+        for x in range(k * LEFT, k * (TAB_RIGHT + 2 * (TOP - TAB_TOP))):
+            if mask[y][x] and dist[y][x] > 3 * k:
+                fixed[y][x] = IDX["teal1"]
     # A glow rule under the banner, stepped so it stays crisp in 16 colours.
-    for x in range(W):
-        if not mask[banner_bottom][x] or dist[banner_bottom][x] <= 3:
-            continue
-        d = abs(x - 360)
-        for lim, name in ((22, "ice"), (70, "cyan"), (140, "teal3"), (215, "teal2"), (290, "teal1"), (999, "teal0")):
-            if d < lim:
-                fixed[banner_bottom][x] = IDX[name]
-                break
-        if d < 215:
-            fixed[banner_bottom + 1][x] = IDX["teal0"]
+    for x in range(w):
+        d = abs(design(x) - 360)
+        for y in range(k * banner_bottom, k * banner_bottom + k):
+            if not mask[y][x] or dist[y][x] <= 3 * k:
+                continue
+            for lim, name in ((22, "ice"), (70, "cyan"), (140, "teal3"), (215, "teal2"), (290, "teal1"),
+                              (999, "teal0")):
+                if d < lim:
+                    fixed[y][x] = IDX[name]
+                    break
+            if d < 215:
+                fixed[y + k][x] = IDX["teal0"]
 
     # Stripes parallel to the lower-left cut, fading as they move inwards.
     # Each stripe ends in a dimmer step so it fades rather than stops.
     fade = {"teal2": "teal1", "teal1": "teal0", "teal0": "navy2"}
-    for k, name, x_end in ((9, "teal2", 104), (15, "teal1", 96), (21, "teal0", 88)):
-        for x in range(LEFT + 3, x_end):
-            y = CUT_Y + (x - LEFT) // 2 - k
-            if mask[y][x] and dist[y][x] > 3:
-                fixed[y][x] = IDX[fade[name] if x >= x_end - 18 else name]
+    for off, name, x_end in ((9, "teal2", 104), (15, "teal1", 96), (21, "teal0", 88)):
+        for x in range(k * (LEFT + 3), k * x_end):
+            top = k * (CUT_Y - off) + (x - k * LEFT) // 2
+            for y in range(top, top + k):
+                if mask[y][x] and dist[y][x] > 3 * k:
+                    fixed[y][x] = IDX[fade[name] if x >= k * (x_end - 18) else name]
 
     # The product's name, large and faint, in the free space lower right.
-    polys, width = word_polygons("ZANDORIK", 0, 0, 30)
-    x0 = RIGHT - 14 - width
-    y0 = BOTTOM - 14 - 30
+    polys, width = word_polygons("ZANDORIK", 0, 0, 30 * k)
+    x0 = k * (RIGHT - 14) - width
+    y0 = k * (BOTTOM - 14 - 30)
     polys = [T.transform(p, dx=x0, dy=y0) for p in polys]
-    cov = T.coverage(W, H, polys)
-    for y in range(y0 - 1, y0 + 32):
-        for x in range(W):
+    cov = T.coverage(w, h, polys)
+    for y in range(y0 - k, y0 + 32 * k):
+        t = (design(y) - y0 / k) / 30.0 if k != 1 else (y - y0) / 30.0
+        for x in range(w):
             a = cov[y][x]
             if a > 0 and mask[y][x]:
-                t = (y - y0) / 30.0
                 ink = T.ramp([(0.0, C["teal1"]), (0.55, C["teal0"]), (1.0, C["navy1"])], t)
                 rgb[y][x] = T.mix(rgb[y][x], ink, a)
 
     # Logo mark in the tab.
-    logo(fixed, 12, 6, 16)
-    x = pixel_text(fixed, 36, 11, "ZANDORIK", IDX["ice"])
-    pixel_text(fixed, x + 7, 11, "INSTALLATION", IDX["teal3"])
+    logo(fixed, 12 * k, 6 * k, 16 * k, k)
+    x = pixel_text(fixed, 36 * k, 11 * k, "ZANDORIK", IDX["ice"], k=k)
+    pixel_text(fixed, x + 7 * k, 11 * k, "INSTALLATION", IDX["teal3"], k=k)
 
     # Border exactly on the outline: a lit rim, a black groove, a dim inner rim.
-    for y in range(H):
-        for x in range(W):
+    for y in range(h):
+        for x in range(w):
             d = dist[y][x]
-            if d == 1:
-                dl = ((x - 30) ** 2 + (y - 10) ** 2) ** 0.5
+            if 1 <= d <= k:
+                dl = ((design(x) - 30) ** 2 + (design(y) - 10) ** 2) ** 0.5
                 fixed[y][x] = IDX["cyan"] if dl < 110 else IDX["teal3"] if dl < 330 else IDX["teal2"]
-            elif d == 2:
+            elif k < d <= 2 * k:
                 fixed[y][x] = IDX["black"]
-            elif d == 3:
+            elif 2 * k < d <= 3 * k:
                 fixed[y][x] = IDX["teal1"]
 
     idx = T.checker(rgb, PALETTE)
-    for y in range(H):
-        for x in range(W):
+    for y in range(h):
+        for x in range(w):
             if not mask[y][x]:
                 idx[y][x] = IDX["black"]
             elif fixed[y][x] is not None:
                 idx[y][x] = fixed[y][x]
     # Keep the picture slot and the text boxes' surroundings plain.
     px, py, pw, ph = PICTURE
-    for y in range(py - 2, py + ph + 2):
-        for x in range(px - 2, px + pw + 2):
+    for y in range(k * (py - 2), k * (py + ph + 2)):
+        for x in range(k * (px - 2), k * (px + pw + 2)):
             idx[y][x] = IDX["black"]
     return idx, mask
 
 
-def logo(fixed, x0, y0, size):
+def logo(fixed, x0, y0, size, k=1):
     """The Zandorik mark: a cut-corner tile with a Z whose stroke steps down
-    like the check boxes.  Drawn hard-edged so it stays crisp at 16 px."""
+    like the check boxes.  Drawn hard-edged so it stays crisp at 16 px; at k times
+    that size its corners are cut and its bevel is drawn k pixels wide."""
     s = size
-    tile = [(2, 0), (s, 0), (s, s - 2), (s - 2, s), (0, s), (0, 2)]
+    c = 2 * k
+    tile = [(c, 0), (s, 0), (s, s - c), (s - c, s), (0, s), (0, c)]
     tile = [(x0 + x, y0 + y) for x, y in tile]
     cov = T.coverage(x0 + s + 2, y0 + s + 2, [T.oriented(tile)])
     for y in range(y0, y0 + s):
         for x in range(x0, x0 + s):
             if cov[y][x] >= 0.5:
-                fixed[y][x] = IDX["teal3"] if (x - x0) + (y - y0) < s - 1 else IDX["teal2"]
+                fixed[y][x] = IDX["teal3"] if (x - x0) + (y - y0) < s - k else IDX["teal2"]
+
+    def off(x, y):
+        return not (x0 <= x < x0 + s and y0 <= y < y0 + s) or fixed[y][x] is None
+
     for y in range(y0, y0 + s):
         for x in range(x0, x0 + s):
             if fixed[y][x] is None:
                 continue
-            up = y == y0 or fixed[y - 1][x] is None
-            lf = x == x0 or fixed[y][x - 1] is None
-            dn = y == y0 + s - 1 or fixed[y + 1][x] is None
-            rt = x == x0 + s - 1 or fixed[y][x + 1] is None
-            if up or lf:
+            near = range(1, k + 1)
+            if any(off(x, y - j) or off(x - j, y) for j in near):
                 fixed[y][x] = IDX["cyan"]
-            elif dn or rt:
+            elif any(off(x, y + j) or off(x + j, y) for j in near):
                 fixed[y][x] = IDX["teal1"]
     z = z_mark(s)
     for (x, y), name in z.items():
@@ -469,16 +492,12 @@ def glyph_cancel(n=GLYPH_SIZE):
 # Checks and previews
 
 
-def check_bmp(path, w, h, max_colours=16):
+def check_glyph(path, w, h, drawn):
     with open(path, "rb") as f:
-        rows, pal = T.read_bmp4(f.read())
+        rows, mask, pal = T.read_packed_picture(f.read())
     assert len(rows) == h and len(rows[0]) == w, "%s: %dx%d" % (path, len(rows[0]), len(rows))
-    assert len(pal) <= max_colours
-    return rows, pal
-
-
-def check_glyph(path, w, h):
-    rows, pal = check_bmp(path, w, h)
+    assert rows == drawn and all(all(row) for row in mask), "%s: not the glyph drawn" % path
+    assert pal == GPAL[:len(pal)], "%s: colours" % path
     key = rows[h - 1][0]
     # The transparent colour must be nowhere that shows; the frame of the glyph is allowed.
     used = {v for row in rows for v in row}
@@ -510,34 +529,37 @@ def check_ico(path):
     assert found32
 
 
-# The DPIs the program is tested at besides 96.  The picture and outline are stored
-# for 96 DPI only: at another DPI the program shows window pixel (x, y) as stored pixel
-# (x * 96 // dpi, y * 96 // dpi) and scales each outline rectangle's edges e to
-# ceil(e * dpi / 96); controls are placed at their 96-DPI place and size each scaled
-# and rounded half up (MulDiv).
-SCALED_DPIS = [120, 144, 168, 192]
+# The scales the picture is stored at, as (DPI, k): drawn at k times the design's size.
+# Between them the program makes the picture smaller from the next larger one stored
+# (tools.reduced); above the largest it repeats that one's pixels.
+STORED = [(96, 1), (192, 2)]
+REDUCED_DPIS = [120, 144, 168]
 
 
 def mul_div(v, dpi):
     return (v * dpi + 48) // 96
 
 
-def check_scaled_outline(idx, mask, rects, boxes, dpi):
-    """The checks above for the outline and picture as the program scales them."""
-    edge = lambda e: (e * dpi + 95) // 96
+def check_picture_at(mask, boxes, dpi, exact):
+    """The outline the program makes from the picture's mask at dpi: well-formed bands,
+    its bound (exactly the design's scaled where the picture is drawn at that scale,
+    within a pixel of it where the program reduces one), the points inside and outside
+    scaled, and every control (placed and sized as the program scales them) clear of
+    the border, whose width scales too. Returns the number of rectangles."""
     w, h = mul_div(W, dpi), mul_div(H, dpi)
-    scaled = [(edge(l), edge(t), edge(r), edge(b)) for l, t, r, b in rects]
-    picture_mask = [[mask[y * 96 // dpi][x * 96 // dpi] for x in range(w)] for y in range(h)]
-    for y in range(h):
-        for x in range(w):
-            assert T.inside(scaled, x, y) == picture_mask[y][x], \
-                "at %d DPI the outline disagrees with the picture at %d,%d" % (dpi, x, y)
+    assert len(mask) == h and len(mask[0]) == w, "at %d DPI the picture is not %dx%d" % (dpi, w, h)
+    rects = T.region_rects(mask)
+    bound, _ = T.read_rgndata(T.rgndata(rects), w, h)
+    want = [(e * dpi + 95) // 96 for e in (LEFT, TAB_TOP, RIGHT, BOTTOM)]
+    slack = 0 if exact else 1
+    assert all(abs(got - e) <= slack for got, e in zip(bound, want)), \
+        "at %d DPI the outline's bound is %s, not %s" % (dpi, bound, want)
     for p in INSIDE_POINTS:
-        assert T.inside(scaled, mul_div(p[0], dpi), mul_div(p[1], dpi)), (dpi, p)
+        assert mask[mul_div(p[1], dpi)][mul_div(p[0], dpi)], (dpi, p)
     for p in OUTSIDE_POINTS:
-        assert not T.inside(scaled, mul_div(p[0], dpi), mul_div(p[1], dpi)), (dpi, p)
-    # The border is three stored pixels wide: at this scale, three times dpi / 96.
-    dist = T.distance_inside(picture_mask)
+        assert not mask[mul_div(p[1], dpi)][mul_div(p[0], dpi)], (dpi, p)
+    # The border is three design pixels wide: at this scale, three times dpi / 96.
+    dist = T.distance_inside(mask)
     clear = 6 * dpi // 96
     for (x, y, bw, bh) in boxes:
         sx, sy = mul_div(x, dpi), mul_div(y, dpi)
@@ -545,12 +567,13 @@ def check_scaled_outline(idx, mask, rects, boxes, dpi):
             for xx in range(sx, sx + mul_div(bw, dpi)):
                 assert dist[yy][xx] > clear, \
                     "at %d DPI the control at %d,%d is too near the edge" % (dpi, x, y)
+    return len(rects)
 
 
-def write_preview(dirname, idx, mask, rects):
+def write_preview(dirname, idx, mask):
     os.makedirs(dirname, exist_ok=True)
     grey = (200, 200, 200)
-    plain = [[PALETTE[idx[y][x]] if T.inside(rects, x, y) and mask[y][x] else grey
+    plain = [[PALETTE[idx[y][x]] if mask[y][x] else grey
               for x in range(W)] for y in range(H)]
     # Mock-up: roughly what the window looks like with its controls.
     mock = [list(r) for r in plain]
@@ -634,66 +657,84 @@ def write_small_previews(dirname, ico_rgba, ico4, mask4, ok, cancel):
 def main():
     out_dir, preview_dir = sys.argv[1], sys.argv[2]
 
-    idx, mask = background()
-    with open(os.path.join(out_dir, "background.bmp"), "wb") as f:
-        f.write(T.bmp4_rle(idx, PALETTE))
-    rects = T.region_rects(mask)
-    with open(os.path.join(out_dir, "outline.bin"), "wb") as f:
-        f.write(T.rgndata(rects))
+    pictures = {}
+    for dpi, k in STORED:
+        idx, mask = background(k)
+        pictures[dpi] = (idx, mask)
+        with open(os.path.join(out_dir, "picture_%d.bin" % (100 * k)), "wb") as f:
+            f.write(T.packed_picture(idx, mask, PALETTE))
 
     ico_data, rgba, ico4, mask4 = icon()
     with open(os.path.join(out_dir, "licence.ico"), "wb") as f:
         f.write(ico_data)
     ok = glyph_ok()
     cancel = glyph_cancel()
-    with open(os.path.join(out_dir, "glyph_ok.bmp"), "wb") as f:
-        f.write(T.bmp4(ok, GPAL))
-    with open(os.path.join(out_dir, "glyph_cancel.bmp"), "wb") as f:
-        f.write(T.bmp4(cancel, GPAL))
+    # Stored as the main window's picture is (deflated indices, every pixel inside): a
+    # third of the bytes of run-length encoded bitmaps.
+    def write_glyph(name, img):
+        with open(os.path.join(out_dir, name), "wb") as f:
+            f.write(T.packed_picture(img, [[True] * len(img[0]) for _ in img], GPAL))
+
+    write_glyph("glyph_ok.bin", ok)
+    write_glyph("glyph_cancel.bin", cancel)
     for dpi in GLYPH_DPIS:
         n = glyph_size(dpi)
         percent = dpi * 100 // 96
-        # Run-length encoded: a third fewer bytes than plain rows at these sizes.
-        with open(os.path.join(out_dir, "glyph_ok_%d.bmp" % percent), "wb") as f:
-            f.write(T.bmp4_rle(glyph_ok(n), GPAL))
-        with open(os.path.join(out_dir, "glyph_cancel_%d.bmp" % percent), "wb") as f:
-            f.write(T.bmp4_rle(glyph_cancel(n), GPAL))
+        write_glyph("glyph_ok_%d.bin" % percent, glyph_ok(n))
+        write_glyph("glyph_cancel_%d.bin" % percent, glyph_cancel(n))
 
     # --- read everything back and check it
-    back, _ = check_bmp(os.path.join(out_dir, "background.bmp"), W, H)
-    assert back == idx
-    with open(os.path.join(out_dir, "outline.bin"), "rb") as f:
-        bound, got = T.read_rgndata(f.read(), W, H)
-    assert len(got) <= 300, "%d rectangles" % len(got)
-    for y in range(H):
-        for x in range(W):
-            assert T.inside(got, x, y) == mask[y][x], "outline disagrees with the art at %d,%d" % (x, y)
-    for p in INSIDE_POINTS:
-        assert T.inside(got, *p), p
-    for p in OUTSIDE_POINTS:
-        assert not T.inside(got, *p), p
-    # Controls must sit well inside the outline, clear of the 3-pixel border.
-    dist = T.distance_inside(mask)
     boxes = TEXT_BOXES + [PICTURE, PATH_LABEL, SEARCH, EDIT] + BUTTONS + \
         [b for _, b in CHECKS] + [(cx, cy, 13, 13) for (cx, cy), _ in CHECKS]
-    for (x, y, w, h) in boxes:
-        for yy in range(y, y + h):
-            for xx in range(x, x + w):
-                assert dist[yy][xx] > 6, "control at %d,%d too near the edge" % (x, y)
-    for dpi in SCALED_DPIS:
-        check_scaled_outline(idx, mask, got, boxes, dpi)
-    check_glyph(os.path.join(out_dir, "glyph_ok.bmp"), 18, 18)
-    check_glyph(os.path.join(out_dir, "glyph_cancel.bmp"), 36, 18)
+    stored = {}
+    for dpi, k in STORED:
+        name = "picture_%d.bin" % (100 * k)
+        with open(os.path.join(out_dir, name), "rb") as f:
+            data = f.read()
+        back, back_mask, palette = T.read_packed_picture(data)
+        assert (back, back_mask) == pictures[dpi], name
+        assert palette == PALETTE[:len(palette)], name
+        stored[dpi] = (back, back_mask)
+        rects = check_picture_at(back_mask, boxes, dpi, exact=True)
+        print("%s: %d bytes, %d x %d, outline of %d rectangles" % (name, len(data), k * W, k * H, rects))
+    # At 96 DPI the outline is the picture's: no more rectangles than a window region
+    # of this size should need.
+    assert len(T.region_rects(stored[96][1])) <= 300
+    # The 96-DPI picture and its outline are those the windows' screenshots at 100 %
+    # were taken with: any change to the drawing that reaches them shows here first.
+    idx, mask = stored[96]
+    raw = bytes(idx[y][x] if mask[y][x] else T.OUTSIDE for y in range(H) for x in range(W))
+    assert T.fnv32(raw) == 0x9BAD79C1, "the 96-DPI picture changed (%08x)" % T.fnv32(raw)
+    big, big_mask = stored[192]
+    for dpi in REDUCED_DPIS:
+        w, h = mul_div(W, dpi), mul_div(H, dpi)
+        rgb, mask = T.reduced(big, big_mask, PALETTE, 192, dpi, w, h)
+        rects = check_picture_at(mask, boxes, dpi, exact=False)
+        # What a test of the program's own reduction compares with.
+        inside = sum(v for row in mask for v in row)
+        mask_print = T.fnv32(bytes(v for row in mask for v in row))
+        colour_print = T.fnv32(bytes(c for row in rgb for p in row for c in p))
+        print("reduced to %d DPI: %d x %d, %d pixels inside, %d rectangles, mask %08x, colours %08x"
+              % (dpi, w, h, inside, rects, mask_print, colour_print))
+        os.makedirs(preview_dir, exist_ok=True)
+        with open(os.path.join(preview_dir, "background-%d.png" % dpi), "wb") as f:
+            f.write(T.png([[rgb[y][x] if mask[y][x] else (200, 200, 200) for x in range(w)]
+                           for y in range(h)]))
+    check_glyph(os.path.join(out_dir, "glyph_ok.bin"), 18, 18, ok)
+    check_glyph(os.path.join(out_dir, "glyph_cancel.bin"), 36, 18, cancel)
     for dpi in GLYPH_DPIS:
         n = glyph_size(dpi)
         percent = dpi * 100 // 96
-        check_glyph(os.path.join(out_dir, "glyph_ok_%d.bmp" % percent), n, n)
-        check_glyph(os.path.join(out_dir, "glyph_cancel_%d.bmp" % percent), 2 * n, n)
+        check_glyph(os.path.join(out_dir, "glyph_ok_%d.bin" % percent), n, n, glyph_ok(n))
+        check_glyph(os.path.join(out_dir, "glyph_cancel_%d.bin" % percent), 2 * n, n, glyph_cancel(n))
     check_ico(os.path.join(out_dir, "licence.ico"))
 
-    write_preview(preview_dir, idx, mask, got)
+    write_preview(preview_dir, *stored[96])
+    big_rows = [[PALETTE[big[y][x]] if big_mask[y][x] else (200, 200, 200) for x in range(2 * W)]
+                for y in range(2 * H)]
+    with open(os.path.join(preview_dir, "background-192.png"), "wb") as f:
+        f.write(T.png(big_rows))
     write_small_previews(preview_dir, rgba, ico4, mask4, ok, cancel)
-    print("outline: %d rectangles, bound %s" % (len(got), bound))
     print("inside: %s  outside: %s" % (INSIDE_POINTS, OUTSIDE_POINTS))
     print("previews in %s" % preview_dir)
 

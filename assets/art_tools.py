@@ -258,173 +258,6 @@ def checker(rgb, palette):
 # File formats
 
 
-def palette_used(indices, palette):
-    """The palette entries up to the highest index the picture uses, packed, and the
-    header's count of them (0 for all 16): entries no pixel names are not stored."""
-    count = max(max(row) for row in indices) + 1
-    assert count <= len(palette)
-    pal = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in palette[:count])
-    return pal, 0 if count == 16 else count
-
-
-def bmp4(indices, palette):
-    """A 4-bit, uncompressed, bottom-up Windows bitmap (BITMAPINFOHEADER)."""
-    h = len(indices)
-    w = len(indices[0])
-    assert len(palette) <= 16
-    stride = ((w * 4 + 31) // 32) * 4
-    pal, used = palette_used(indices, palette)
-    pixels = bytearray()
-    for y in range(h - 1, -1, -1):
-        row = bytearray(stride)
-        for x, v in enumerate(indices[y]):
-            assert 0 <= v < len(palette)
-            if x & 1:
-                row[x >> 1] |= v
-            else:
-                row[x >> 1] |= v << 4
-        pixels += row
-    offset = 14 + 40 + len(pal)
-    # A bitmap resource has no file header: its pixels are found right after as many
-    # palette entries as the header names.
-    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 0, len(pixels), 2835, 2835, used, 0)
-    head = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
-    return head + info + pal + bytes(pixels)
-
-
-def rle4_row(row):
-    """One row in the RLE4 encoding, in the fewest bytes: each pixel starts either a run
-    of one colour or of two alternating colours, (count, pair), or an absolute stretch of
-    three or more pixels padded to a word; the choice at each pixel is the one that
-    makes the rest of the row shortest (found from the row's end back); ends the line."""
-    n = len(row)
-    cost = [0] * (n + 1)  # bytes from pixel i to the row's end
-    choice = [None] * (n + 1)
-    for i in range(n - 1, -1, -1):
-        a = row[i]
-        b = row[i + 1] if i + 1 < n else a
-        run = 1
-        while i + run < n and run < 255 and row[i + run] == (a if run % 2 == 0 else b):
-            run += 1
-        best = None
-        for length in range(1, run + 1):
-            if best is None or 2 + cost[i + length] < best[0]:
-                best = (2 + cost[i + length], False, length)
-        for length in range(3, min(255, n - i) + 1):
-            packed = (length + 1) // 2
-            packed += packed & 1  # absolute stretches end on a word boundary
-            if 2 + packed + cost[i + length] < best[0]:
-                best = (2 + packed + cost[i + length], True, length)
-        cost[i], choice[i] = best[0], best[1:]
-    out = bytearray()
-    i = 0
-    while i < n:
-        absolute, length = choice[i]
-        if absolute:
-            part = row[i:i + length]
-            packed = bytearray((part[k] << 4) | (part[k + 1] if k + 1 < length else 0)
-                               for k in range(0, length, 2))
-            if len(packed) & 1:
-                packed.append(0)
-            out.extend((0, length))
-            out.extend(packed)
-        else:
-            a = row[i]
-            b = row[i + 1] if length > 1 else a
-            out.extend((length, (a << 4) | b))
-        i += length
-    out.extend((0, 0))
-    return out
-
-
-def bmp4_rle(indices, palette):
-    """A 4-bit, run-length encoded (BI_RLE4), bottom-up Windows bitmap: pictures with
-    large plain or checkerboard areas shrink to a fraction, and GDI draws it as is."""
-    h = len(indices)
-    w = len(indices[0])
-    assert len(palette) <= 16
-    pal, used = palette_used(indices, palette)
-    pixels = bytearray()
-    for y in range(h - 1, -1, -1):
-        pixels += rle4_row(indices[y])
-    pixels[-2:] = b"\0\1"  # the last end of line becomes the end of the bitmap
-    offset = 14 + 40 + len(pal)
-    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 2, len(pixels), 2835, 2835, used, 0)
-    head = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
-    return head + info + pal + bytes(pixels)
-
-
-def unrle4(data, w, h):
-    """Decodes BI_RLE4 pixel data into rows, top row first; checks it is well formed."""
-    rows = [[None] * w for _ in range(h)]
-    x, y, i = 0, h - 1, 0
-    while True:
-        assert i + 1 < len(data), "RLE4 data ends without an end of bitmap"
-        count, value = data[i], data[i + 1]
-        i += 2
-        if count:
-            for k in range(count):
-                assert x < w and y >= 0, "RLE4 run beyond the row"
-                rows[y][x] = (value >> 4) if k % 2 == 0 else (value & 15)
-                x += 1
-        elif value == 0:
-            assert x == w, "RLE4 row %d has %d pixels" % (h - 1 - y, x)
-            x, y = 0, y - 1
-        elif value == 1:
-            assert x == w and y == 0, "RLE4 bitmap ends early"
-            assert i == len(data), "bytes after the end of the RLE4 bitmap"
-            return rows
-        else:
-            assert value >= 3, "RLE4 deltas are not used"
-            packed = (value + 1) // 2
-            for k in range(value):
-                byte = data[i + k // 2]
-                assert x < w, "RLE4 stretch beyond the row"
-                rows[y][x] = (byte >> 4) if k % 2 == 0 else (byte & 15)
-                x += 1
-            i += packed + (packed & 1)
-
-
-def read_bmp4(data):
-    """Parse and check a file written by bmp4; returns (indices, palette)."""
-    magic, size, _, _, offset = struct.unpack_from("<2sIHHI", data, 0)
-    assert magic == b"BM", "not a bitmap"
-    assert size == len(data), "file size field %d != %d" % (size, len(data))
-    (hsize, w, h, planes, bpp, comp, img, _, _, used, _) = struct.unpack_from("<IiiHHIIiiII", data, 14)
-    assert hsize == 40, "header size %d" % hsize
-    assert planes == 1 and bpp == 4 and comp in (0, 2), "want 4 bpp, BI_RGB or BI_RLE4"
-    assert h > 0, "want bottom-up"
-    ncol = used or 16
-    assert 1 <= ncol <= 16, "palette of %d colours" % ncol
-    # A bitmap resource has no file header: the pixels must follow the entries the
-    # header names, or Windows reads them shifted.
-    assert offset == 14 + 40 + 4 * ncol, "pixel offset %d after %d palette entries" % (offset, ncol)
-    palette = []
-    for i in range(ncol):
-        b, g, r, _ = struct.unpack_from("<BBBB", data, 54 + 4 * i)
-        palette.append((r, g, b))
-    if comp == 2:
-        assert offset + img == len(data), "pixel data size"
-        rows = unrle4(data[offset:], w, h)
-        for row in rows:
-            for v in row:
-                assert v is not None and v < ncol, "pixel beyond the palette or never set"
-        return rows, palette
-    stride = ((w * 4 + 31) // 32) * 4
-    assert img == stride * h and offset + img == len(data), "pixel data size"
-    rows = []
-    for y in range(h):
-        base = offset + (h - 1 - y) * stride
-        row = []
-        for x in range(w):
-            byte = data[base + (x >> 1)]
-            v = byte & 15 if x & 1 else byte >> 4
-            assert v < ncol, "pixel uses colour %d beyond the palette" % v
-            row.append(v)
-        rows.append(row)
-    return rows, palette
-
-
 def ico(entries):
     """An icon file.  entries: list of ("4bit", indices, palette, mask) or
     ("32bit", rgba_rows, None, mask); mask rows are True where transparent."""
@@ -577,3 +410,103 @@ def read_rgndata(blob, width, height):
 
 def inside(rects, x, y):
     return any(l <= x < r and t <= y < b for l, t, r, b in rects)
+
+
+# ---------------------------------------------------------------------------
+# The main window's picture: palette indices, deflated
+
+
+OUTSIDE = 16  # the index of a pixel outside the window's outline
+
+
+def packed_picture(indices, mask, palette):
+    """The picture as the program stores it: width and height (16 bits each, little
+    endian), the number of colours n (one byte, at most 16), n colours as blue, green,
+    red, then a raw deflate stream of one byte a pixel, rows top first: the pixel's
+    palette index, or OUTSIDE where the pixel lies outside the outline (the program
+    makes the window's outline from those)."""
+    h = len(indices)
+    w = len(indices[0])
+    raw = bytes(indices[y][x] if mask[y][x] else OUTSIDE for y in range(h) for x in range(w))
+    count = max(v for v in raw if v != OUTSIDE) + 1
+    assert count <= 16
+    head = struct.pack("<HHB", w, h, count) + b"".join(bytes((b, g, r)) for r, g, b in palette[:count])
+    deflate = zlib.compressobj(9, zlib.DEFLATED, -15, 9)
+    return head + deflate.compress(raw) + deflate.flush()
+
+
+def read_packed_picture(data):
+    """Parse and check a file written by packed_picture; returns (indices, mask, palette)."""
+    w, h, count = struct.unpack_from("<HHB", data, 0)
+    assert w > 0 and h > 0 and 1 <= count <= 16, "picture header"
+    at = 5 + 3 * count
+    palette = [(data[5 + 3 * i + 2], data[5 + 3 * i + 1], data[5 + 3 * i]) for i in range(count)]
+    inflate = zlib.decompressobj(-15)
+    raw = inflate.decompress(data[at:])
+    assert inflate.eof and not inflate.unused_data, "the deflate stream ends with the file"
+    assert len(raw) == w * h, "%d pixels for %d x %d" % (len(raw), w, h)
+    assert all(v < count or v == OUTSIDE for v in raw), "an index beyond the palette"
+    indices = [[0 if v == OUTSIDE else v for v in raw[y * w:(y + 1) * w]] for y in range(h)]
+    mask = [[v != OUTSIDE for v in raw[y * w:(y + 1) * w]] for y in range(h)]
+    return indices, mask, palette
+
+
+def reduced(indices, mask, palette, stored_dpi, dpi, w, h):
+    """The stored picture made smaller for dpi, as the program does it: window pixel x
+    covers [x * stored_dpi, (x + 1) * stored_dpi) and stored pixel s covers
+    [s * dpi, (s + 1) * dpi) (alike for y); a window pixel is inside when at least half
+    its area is inside pixels, and its colour is the mean of the inside pixels it
+    covers, weighted by the area, rounded to the nearest. Returns (rgb rows, mask);
+    outside pixels are black."""
+    sh = len(indices)
+    sw = len(indices[0])
+
+    def spans(n, limit):
+        out = []
+        for t in range(n):
+            lo, hi = t * stored_dpi, (t + 1) * stored_dpi
+            part = []
+            for s in range(lo // dpi, min(limit, -(-hi // dpi))):
+                o = min(hi, (s + 1) * dpi) - max(lo, s * dpi)
+                if o > 0:
+                    part.append((s, o))
+            out.append(part)
+        return out
+
+    xs = spans(w, sw)
+    ys = spans(h, sh)
+    total = stored_dpi * stored_dpi
+    rgb = []
+    out_mask = []
+    for y in range(h):
+        row = []
+        mrow = []
+        for x in range(w):
+            weight = r = g = b = 0
+            for sy, oy in ys[y]:
+                for sx, ox in xs[x]:
+                    if mask[sy][sx]:
+                        a = ox * oy
+                        c = palette[indices[sy][sx]]
+                        weight += a
+                        r += a * c[0]
+                        g += a * c[1]
+                        b += a * c[2]
+            inside = 2 * weight >= total
+            mrow.append(inside)
+            if inside:
+                row.append(((r + weight // 2) // weight, (g + weight // 2) // weight,
+                            (b + weight // 2) // weight))
+            else:
+                row.append((0, 0, 0))
+        rgb.append(row)
+        out_mask.append(mrow)
+    return rgb, out_mask
+
+
+def fnv32(data):
+    """FNV-1a, 32 bits: a short name for a mask or a picture that tests can compare."""
+    value = 0x811C9DC5
+    for byte in data:
+        value = ((value ^ byte) * 0x01000193) & 0xFFFFFFFF
+    return value

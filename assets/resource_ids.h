@@ -4,8 +4,7 @@
 // windows that load them. Plain defines: the resource compiler reads this file too.
 
 #define IDI_PROGRAM 1        // the program's icon, also the licence window's
-#define IDB_BACKGROUND 100   // the main window's picture
-#define IDR_OUTLINE 101      // the main window's outline (length, then region data)
+#define IDR_PICTURE 100      // the main window's picture drawn for 96 DPI, 101 for 192 DPI
 #define IDB_GLYPH_OK 102     // the install button's glyph
 #define IDB_GLYPH_CANCEL 103 // the abort button's glyph: normal, then disabled
 // The glyphs again, drawn for 125, 150, 175 and 200 %: the glyph's id plus 10, 20, 30

@@ -167,7 +167,7 @@ void TInstallForm::CreateControls() {
     Image1.Create(
         {.parent = form, .id = ids::kImage, .left = 40, .top = 32, .width = 32, .height = 32});
     // The picture lies below everything and gives the window its outline.
-    AHHA.Create(form, ids::kBackground, IDB_BACKGROUND, IDR_OUTLINE);
+    AHHA.Create(form, ids::kBackground, IDR_PICTURE);
 
     const HCURSOR hand = LoadCursor(nullptr, IDC_HAND);
     for (Control* pointing :

@@ -1,5 +1,4 @@
 #pragma once
 
-// The floor program's copies of the main window's picture and outline.
+// The floor program's copy of the main window's picture.
 #define kFloorPicture 1
-#define kFloorOutline 2

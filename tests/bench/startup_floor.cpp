@@ -22,11 +22,14 @@
 //              main window (with "picture"), two buttons and a marker on "Floor"
 
 #include "floor_resources.h"
+#include "ui/toolkit/packed_picture.h"
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -79,9 +82,14 @@ Steps Parse(int argc, char** argv) {
     return steps;
 }
 
-// The picture's resource, painted straight from the program's image: the least
-// memory a picture can take.
+// The picture unpacked once into one byte a pixel, painted from there: what the
+// program must do at least before it can show the picture.
+struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[16];
+} pictureInfo{};
 const BITMAPINFO* picture = nullptr;
+std::vector<BYTE> pictureRows;
 const BYTE* pictureBits = nullptr;
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -91,7 +99,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             GetWindow(hwnd, GW_OWNER) == nullptr) {
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(hwnd, &paint);
-            const LONG height = picture->bmiHeader.biHeight;
+            const LONG height = -picture->bmiHeader.biHeight;
             SetDIBitsToDevice(dc, 0, 0, picture->bmiHeader.biWidth, height, 0, 0, 0, height,
                               pictureBits, picture, DIB_RGB_COLORS);
             EndPaint(hwnd, &paint);
@@ -138,16 +146,63 @@ void RealiseFonts() {
     ReleaseDC(nullptr, screen);
 }
 
-void ShapeWithOutline(HWND window, HINSTANCE instance) {
-    HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(kFloorOutline), MAKEINTRESOURCEA(10));
+std::span<const std::uint8_t> Stored(HINSTANCE instance) {
+    HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(kFloorPicture), MAKEINTRESOURCEA(10));
     if (found == nullptr) {
+        return {};
+    }
+    return {static_cast<const std::uint8_t*>(LockResource(LoadResource(instance, found))),
+            SizeofResource(instance, found)};
+}
+
+// The picture, and the outline made from its pixels, as the program makes them.
+void LoadPicture(HINSTANCE instance) {
+    const auto stored = installer::ui::UnpackPicture(Stored(instance));
+    if (!stored) {
         return;
     }
-    const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(instance, found)));
-    DWORD length = 0;
-    std::memcpy(&length, data, sizeof length);
-    if (HRGN region =
-            ExtCreateRegion(nullptr, length, reinterpret_cast<const RGNDATA*>(data + 4))) {
+    pictureInfo.header.biSize = sizeof(pictureInfo.header);
+    pictureInfo.header.biWidth = stored->width;
+    pictureInfo.header.biHeight = -stored->height;
+    pictureInfo.header.biPlanes = 1;
+    pictureInfo.header.biBitCount = 8;
+    pictureInfo.header.biClrUsed = static_cast<DWORD>(stored->colourCount);
+    for (int i = 0; i < stored->colourCount; ++i) {
+        const auto c = stored->colours[i];
+        pictureInfo.colours[i] = RGBQUAD{c.blue, c.green, c.red, 0};
+    }
+    const std::size_t stride = (static_cast<std::size_t>(stored->width) + 3) & ~std::size_t{3};
+    pictureRows.assign(stride * stored->height, 0);
+    for (int y = 0; y < stored->height; ++y) {
+        for (int x = 0; x < stored->width; ++x) {
+            const BYTE v = stored->pixels[static_cast<std::size_t>(y) * stored->width + x];
+            pictureRows[y * stride + x] = v == installer::ui::kOutside ? 0 : v;
+        }
+    }
+    picture = reinterpret_cast<const BITMAPINFO*>(&pictureInfo);
+    pictureBits = pictureRows.data();
+}
+
+void ShapeWithOutline(HWND window, HINSTANCE instance) {
+    const auto stored = installer::ui::UnpackPicture(Stored(instance));
+    if (!stored) {
+        return;
+    }
+    const auto rects = installer::ui::BandedRectangles(stored->pixels, stored->width,
+                                                       stored->height, installer::ui::kOutside);
+    std::vector<BYTE> data(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+    auto* header = reinterpret_cast<RGNDATAHEADER*>(data.data());
+    header->dwSize = sizeof(RGNDATAHEADER);
+    header->iType = RDH_RECTANGLES;
+    header->nCount = static_cast<DWORD>(rects.size());
+    header->nRgnSize = static_cast<DWORD>(rects.size() * sizeof(RECT));
+    header->rcBound = RECT{0, 0, stored->width, stored->height};
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const RECT rect{rects[i].left, rects[i].top, rects[i].right, rects[i].bottom};
+        std::memcpy(data.data() + sizeof(RGNDATAHEADER) + i * sizeof(RECT), &rect, sizeof rect);
+    }
+    if (HRGN region = ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()),
+                                      reinterpret_cast<const RGNDATA*>(data.data()))) {
         SetWindowRgn(window, region, TRUE);
     }
 }
@@ -214,14 +269,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     HWND main = nullptr;
     if (steps.picture) {
-        if (HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(kFloorPicture), RT_BITMAP)) {
-            picture = static_cast<const BITMAPINFO*>(LockResource(LoadResource(instance, found)));
-            const DWORD colours = picture->bmiHeader.biClrUsed != 0
-                                      ? picture->bmiHeader.biClrUsed
-                                      : 1u << picture->bmiHeader.biBitCount;
-            pictureBits = reinterpret_cast<const BYTE*>(picture) + picture->bmiHeader.biSize +
-                          colours * sizeof(RGBQUAD);
-        }
+        LoadPicture(instance);
         main = CreateWindowA("FloorWindow", steps.maximised ? "FloorMain" : "Floor", WS_POPUP,
                              (GetSystemMetrics(SM_CXSCREEN) - 423) / 2,
                              (GetSystemMetrics(SM_CYSCREEN) - 356) / 2, 423, 356, nullptr, nullptr,

@@ -9,10 +9,12 @@
 // This program is DPI aware itself (kAware), so that it sees the screen's real pixels
 // and places, not those the system shows a program that is not.
 
+#include "assets/resource_ids.h"
 #include "tests/e2e/package.h"
 #include "tests/support/expected.h"
 #include "ui/control_ids.h"
 #include "ui/toolkit/gdi.h"
+#include "ui/toolkit/packed_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -385,51 +388,86 @@ void ExpectMainLaidOut(HWND main) {
     ExpectLayout(main, kMainLayout);
 }
 
-// The outline at this DPI: the stored one's bound and points scaled, and the picture's
-// lit rim on the outline's first and last pixel of every row.
+// The program's stored pictures, read from its file, and what it makes of them at this
+// DPI: the one drawn for this scale, else the 200 % one made smaller or larger.
+ui::ColourPicture ExpectedPicture() {
+    const HMODULE program =
+        LoadLibraryExA(BuiltInstaller().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (program == nullptr) {
+        throw DriverError("cannot read the resources of " + BuiltInstaller());
+    }
+    const auto stored = [program](int id) {
+        const HRSRC found = FindResourceA(program, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(10));
+        const auto* data =
+            found != nullptr
+                ? static_cast<const std::uint8_t*>(LockResource(LoadResource(program, found)))
+                : nullptr;
+        auto picture =
+            ui::UnpackPicture(data != nullptr ? std::span(data, SizeofResource(program, found))
+                                              : std::span<const std::uint8_t>());
+        if (!picture) {
+            throw DriverError("the program holds no picture " + std::to_string(id));
+        }
+        return *picture;
+    };
+    const int dpi = TestDpi();
+    const ui::IndexedPicture picture = stored(dpi == 96 ? IDR_PICTURE : IDR_PICTURE + 1);
+    FreeLibrary(program);
+    if (dpi == 96 || dpi == 192) {
+        ui::ColourPicture drawn{picture.width, picture.height, {}, {}};
+        for (const std::uint8_t v : picture.pixels) {
+            const ui::Colour c = picture.colours[v == ui::kOutside ? 0 : v];
+            drawn.pixels.push_back(std::uint32_t{c.red} << 16 | c.green << 8 | c.blue);
+            drawn.inside.push_back(v != ui::kOutside);
+        }
+        return drawn;
+    }
+    return ui::PictureAt(picture, 192, dpi, S(423), S(356));
+}
+
+// The outline at this DPI holds exactly the pixels the picture shown at this DPI has
+// inside (the design's points inside and outside scaled among them), and the screen
+// shows the picture's colours there, pixel for pixel, wherever no control lies above it.
 void ExpectOutlineFitsThePicture(HWND main) {
     const platform::win32::UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
     ASSERT_NE(GetWindowRgn(main, region.get()), ERROR);
-    RECT bound{};
-    GetRgnBox(region.get(), &bound);
-    const auto edge = [](int at) { return (at * TestDpi() + 95) / 96; };
-    EXPECT_EQ(Show(bound), Show(RECT{edge(4), edge(2), edge(419), edge(352)}));
     for (const POINT p : {POINT{200, 150}, POINT{10, 100}}) {
         EXPECT_TRUE(PtInRegion(region.get(), S(p.x), S(p.y))) << p.x << "," << p.y;
     }
     for (const POINT p : {POINT{0, 0}, POINT{422, 354}, POINT{20, 300}, POINT{300, 10}}) {
         EXPECT_FALSE(PtInRegion(region.get(), S(p.x), S(p.y))) << p.x << "," << p.y;
     }
+    const ui::ColourPicture want = ExpectedPicture();
     const Image shown = CaptureWindow(main, "dpi" + std::to_string(TestDpi()) + "-main.bmp");
-    // The rim's colours (art_design.py): cyan, teal3 and teal2.
-    const auto rim = [](COLORREF c) {
-        return c == RGB(0x5a, 0xd8, 0xe6) || c == RGB(0x22, 0xa2, 0xb2) ||
-               c == RGB(0x14, 0x72, 0x82);
-    };
-    int rows = 0;
-    int misses = 0;
-    for (int y = bound.top; y < bound.bottom; ++y) {
-        int first = -1;
-        int last = -1;
-        for (int x = bound.left; x < bound.right; ++x) {
-            if (PtInRegion(region.get(), x, y)) {
-                last = x;
-                if (first < 0) {
-                    first = x;
-                }
-            }
-        }
-        if (first < 0) {
-            continue;
-        }
-        ++rows;
-        misses += !rim(shown.At(first, y)) + !rim(shown.At(last, y));
-        if (first > 0) {
-            misses += rim(shown.At(first - 1, y)); // the rim ends where the outline does
+    ASSERT_EQ(shown.width, want.width);
+    ASSERT_EQ(shown.height, want.height);
+    std::vector<RECT> controls;
+    for (const Layout& control : kMainLayout) {
+        if (control.id != ids::kBackground) {
+            controls.push_back(Place(Item(main, control.id)));
         }
     }
-    EXPECT_GT(rows, S(300));
-    EXPECT_EQ(misses, 0) << "edge pixels of the outline that are not the picture's rim";
+    int inside = 0;
+    int wrongOutline = 0;
+    int wrongColour = 0;
+    for (int y = 0; y < want.height; ++y) {
+        for (int x = 0; x < want.width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * want.width + x;
+            const bool in = want.inside[i] != 0;
+            inside += in;
+            wrongOutline += (PtInRegion(region.get(), x, y) != 0) != in;
+            const POINT p{x, y};
+            if (!in || std::any_of(controls.begin(), controls.end(),
+                                   [p](const RECT& r) { return PtInRect(&r, p) != 0; })) {
+                continue;
+            }
+            const std::uint32_t c = want.pixels[i];
+            wrongColour += shown.At(x, y) != RGB(c >> 16, (c >> 8) & 0xFF, c & 0xFF);
+        }
+    }
+    EXPECT_GT(inside, S(300) * S(300));
+    EXPECT_EQ(wrongOutline, 0) << "pixels where the outline and the picture disagree";
+    EXPECT_EQ(wrongColour, 0) << "pixels inside that do not show the picture";
 }
 
 // The drag by the picture and the hit tests of the controls, at this scale.
@@ -685,8 +723,7 @@ TEST_F(AtDpi, At96EveryWindowIsAsBefore) {
 // A program that declares no awareness is drawn at 96 DPI and blown up by the system
 // (smoothly, under Wine 10); this one draws its licence text at the scale. The 96-DPI
 // run's capture, blown up, is near what the first shows and far from what this one
-// does. (The main window's picture is the one stored for 96 DPI, each pixel repeated:
-// the outline test holds it to the outline pixel for pixel.)
+// does.
 TEST_F(AtDpi, At144TheTextIsNoEnlargedCopy) {
     if (TestDpi() != 144) {
         GTEST_SKIP() << "compared at 144 DPI";
@@ -712,6 +749,44 @@ TEST_F(AtDpi, At144TheTextIsNoEnlargedCopy) {
     // Measured: about 8 for the blown-up copy (Wine's filter is not quite bilinear),
     // about 36 for text drawn at 144 DPI.
     constexpr double kEnlarged = 20;
+    const std::string unaware = package.Folder() + "Install-unaware.exe";
+    ASSERT_TRUE(CopyFileA(WindowsPath(INSTALLER_UNAWARE_EXE).c_str(), unaware.c_str(), FALSE));
+    EXPECT_LT(distance(unaware, "dpi144-unaware"), kEnlarged)
+        << "the positive control: a program without awareness";
+    EXPECT_GT(distance(package.Folder() + "Install.exe", "dpi144"), kEnlarged);
+}
+
+// The main window's picture at 144 DPI is drawn for the scale (the 200 % one made
+// smaller), not the 96-DPI one blown up: a program without awareness shows the 96-DPI
+// picture blown up by the system, near the 96-DPI run's capture blown up; this one
+// differs from it. Compared in the tab, where the mark, the pixel lettering and the rim
+// are drawn anew at the larger size and no control lies (the half-tones and gradients
+// elsewhere, made smaller, come out near a smooth enlargement of the 96-DPI ones).
+TEST_F(AtDpi, At144ThePictureIsNoEnlargedCopy) {
+    if (TestDpi() != 144) {
+        GTEST_SKIP() << "compared at 144 DPI";
+    }
+    if (!WineScalesUnawarePrograms()) {
+        GTEST_SKIP() << "Wine " << WineVersion() << " scales no program";
+    }
+    const Image main96 = LoadBmp(OutputFolder() + "dpi96-main.bmp");
+    const RECT area{S(8), S(3), S(190), S(25)};
+    const auto distance = [&](const std::string& exe, const std::string& name) {
+        Program program(exe, {}, package.Folder());
+        const HWND licence = program.WaitWindow(kLicenceCaption);
+        Press(Item(licence, ids::kLicenceAgree));
+        WaitGone(licence);
+        const HWND main = program.WaitWindow(kMainCaption);
+        const Image shown = CaptureWindow(main, name + "-main.bmp");
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(program.WaitExit(), 0u);
+        const double d = DistanceFromEnlarged(shown, main96, area);
+        std::printf("%s: %.2f from the 96-DPI picture blown up\n", name.c_str(), d);
+        return d;
+    };
+    // Measured under Wine 10: 0.06 for the blown-up copy, 7.9 for the picture drawn for
+    // the scale (1.75 in the lower right, 0.08 for the copy there).
+    constexpr double kEnlarged = 2;
     const std::string unaware = package.Folder() + "Install-unaware.exe";
     ASSERT_TRUE(CopyFileA(WindowsPath(INSTALLER_UNAWARE_EXE).c_str(), unaware.c_str(), FALSE));
     EXPECT_LT(distance(unaware, "dpi144-unaware"), kEnlarged)

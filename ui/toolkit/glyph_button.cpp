@@ -62,13 +62,13 @@ void GlyphButton::Create(const ControlArgs& args, int glyphId, int glyphCount) {
     glyphCount_ = std::max(1, glyphCount);
     // BS_NOTIFY: a scrolling area it lies on learns when it gets the focus.
     CreateWindowed("BUTTON", WS_TABSTOP | BS_OWNERDRAW | BS_NOTIFY, 0, args);
-    glyph_ = LoadBitmapResource(GlyphIdFor(glyphId_, Dpi()));
+    glyph_ = LoadPackedPicture(GlyphIdFor(glyphId_, Dpi()));
     Subclass();
 }
 
 void GlyphButton::Rescale(int dpi) {
     Control::Rescale(dpi);
-    glyph_ = LoadBitmapResource(GlyphIdFor(glyphId_, dpi));
+    glyph_ = LoadPackedPicture(GlyphIdFor(glyphId_, dpi));
 }
 
 bool GlyphButton::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -14,9 +14,10 @@ namespace installer::ui {
 
 class GlyphButton : public Control {
 public:
-    // `glyphId` names a bitmap resource of the program, drawn for 96 DPI; the same
-    // glyph drawn for 120, 144, 168 and 192 DPI is the resource `glyphId` + 10, + 20,
-    // + 30 and + 40. The one drawn nearest to the form's DPI is shown.
+    // `glyphId` names a stored picture of the program (a raw data resource, see
+    // packed_picture.h), drawn for 96 DPI; the same glyph drawn for 120, 144, 168 and
+    // 192 DPI is the resource `glyphId` + 10, + 20, + 30 and + 40. The one drawn
+    // nearest to the form's DPI is shown.
     void Create(const ControlArgs& args, int glyphId, int glyphCount);
     void Rescale(int dpi) override;
     void OnCommand(int code) override;

@@ -16,11 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -316,6 +319,14 @@ public:
     RemoteRect(const RemoteRect&) = delete;
     RemoteRect& operator=(const RemoteRect&) = delete;
     LPARAM Pointer() const { return reinterpret_cast<LPARAM>(at_); }
+    // What the program wrote there.
+    RECT Read() const {
+        RECT rect{};
+        if (!ReadProcessMemory(process_, at_, &rect, sizeof(rect), nullptr)) {
+            throw DriverError("cannot read a rectangle from the program's memory");
+        }
+        return rect;
+    }
 
 private:
     HANDLE process_;
@@ -609,6 +620,113 @@ TEST_F(AtDpi, ADpiChangeLaysTheWindowsOutAgain) {
         ExpectMainLaidOut(main);
         ExpectOutlineFitsThePicture(main);
     }
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program->WaitExit(), 0u);
+}
+
+// The system's small-icon size at `dpi`, as this program's system tells it.
+int SmallIcon(int dpi) {
+    using ForDpi = int(WINAPI*)(int, UINT);
+    const auto forDpi = reinterpret_cast<ForDpi>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("user32.dll"), "GetSystemMetricsForDpi")));
+    if (forDpi == nullptr) {
+        throw DriverError("the system cannot say a small icon's size at a DPI");
+    }
+    return forDpi(SM_CXSMICON, static_cast<UINT>(dpi));
+}
+
+// How the folder tree lays out its top entry: the rectangle of its text, which
+// starts right of its icon, and the height of every entry.
+struct TreeLook {
+    RECT text;
+    int itemHeight;
+};
+
+TreeLook LookOf(const Program& program, HWND tree) {
+    DWORD_PTR root = 0;
+    DWORD_PTR height = 0;
+    DWORD_PTR got = 0;
+    SendMessageTimeoutA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0, SMTO_NORMAL, StretchedMs(5s), &root);
+    SendMessageTimeoutA(tree, TVM_GETITEMHEIGHT, 0, 0, SMTO_NORMAL, StretchedMs(5s), &height);
+    // The item goes in where the rectangle comes out.
+    RECT asked{};
+    std::memcpy(&asked, &root, sizeof(HTREEITEM));
+    const RemoteRect remote(program.Process(), asked);
+    SendMessageTimeoutA(tree, TVM_GETITEMRECT, TRUE, remote.Pointer(), SMTO_NORMAL, StretchedMs(5s),
+                        &got);
+    if (root == 0 || got == 0) {
+        throw DriverError("the folder tree does not say where its top entry is");
+    }
+    return {remote.Read(), static_cast<int>(height)};
+}
+
+// The top entry's icon, left of its text, is drawn: its pixels span most of a small
+// icon's width at `dpi` (an icon missing from the tree's list leaves none).
+void ExpectTopIconDrawn(HWND tree, const TreeLook& look, int dpi, const std::string& file) {
+    POINT origin{0, 0};
+    ClientToScreen(tree, &origin);
+    const Image shown = Capture(RECT{origin.x, origin.y + look.text.top, origin.x + look.text.left,
+                                     origin.y + look.text.bottom},
+                                file);
+    const COLORREF background = GetSysColor(COLOR_WINDOW);
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < shown.width; ++x) {
+        for (int y = 0; y < shown.height; ++y) {
+            if (shown.At(x, y) != background) {
+                last = x;
+                first = first < 0 ? x : first;
+                break;
+            }
+        }
+    }
+    const int size = SmallIcon(dpi);
+    EXPECT_GE(last - first + 1, size * 2 / 3) << "the icon's width at " << dpi << " DPI";
+    EXPECT_LE(last - first + 1, size) << "the icon's width at " << dpi << " DPI";
+}
+
+// Moved to a monitor of another scale, the folder tree shows the system's small
+// icons for that scale: its entries start right of icons of that width and are at
+// least that high. From 96 DPI the change goes both to a size the shell keeps no
+// list of (24 pixels at 144 DPI) and to one it does (its large icons, 32 pixels, at
+// 192); back at the DPI it started with, the tree is laid out as it was.
+TEST_F(AtDpi, ADpiChangeGivesTheFolderTreeIconsOfTheNewSize) {
+    const int dpi = TestDpi();
+    auto program = package.Start();
+    const HWND licence = program->WaitWindow(kLicenceCaption);
+    Press(Item(licence, ids::kLicenceAgree));
+    WaitGone(licence);
+    const HWND main = program->WaitWindow(kMainCaption);
+    Press(Item(main, ids::kSearchButton));
+    const HWND chooser = program->WaitWindow(kChooserCaption);
+    const HWND tree = Item(chooser, ids::kFolderTree);
+    const std::string name = "dpi" + std::to_string(dpi) + "-tree-";
+    const TreeLook before = LookOf(*program, tree);
+    ExpectTopIconDrawn(tree, before, dpi, name + "icon.bmp");
+    RECT place{};
+    GetWindowRect(chooser, &place);
+    for (const int other : dpi == 96 ? std::vector{144, 192} : std::vector{96}) {
+        const RECT suggested{place.left, place.top,
+                             place.left + MulDiv(place.right - place.left, other, dpi),
+                             place.top + MulDiv(place.bottom - place.top, other, dpi)};
+        SendDpiChanged(*program, chooser, other, suggested);
+        const DpiScope changed(other);
+        SCOPED_TRACE("changed to " + std::to_string(other) + " DPI");
+        ExpectLayout(chooser, kChooserLayout);
+        const TreeLook now = LookOf(*program, tree);
+        EXPECT_EQ(now.text.left - before.text.left, SmallIcon(other) - SmallIcon(dpi));
+        EXPECT_GE(now.itemHeight, SmallIcon(other));
+        const std::string changedTo = name + "changed-to-" + std::to_string(other);
+        ExpectTopIconDrawn(tree, now, other, changedTo + "-icon.bmp");
+        // For a person to look at: the tree's entries and icons after the change.
+        CaptureWindow(chooser, changedTo + ".bmp");
+    }
+    SendDpiChanged(*program, chooser, dpi, place);
+    const TreeLook after = LookOf(*program, tree);
+    EXPECT_EQ(Show(after.text), Show(before.text));
+    EXPECT_EQ(after.itemHeight, before.itemHeight);
+    PressCloseButton(chooser);
+    WaitGone(chooser);
     PostMessageA(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(program->WaitExit(), 0u);
 }

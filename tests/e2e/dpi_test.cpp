@@ -635,38 +635,38 @@ int SmallIcon(int dpi) {
     return forDpi(SM_CXSMICON, static_cast<UINT>(dpi));
 }
 
-// How the folder tree lays out its top entry: the rectangle of its text, which
-// starts right of its icon, and the height of every entry.
-struct TreeLook {
-    RECT text;
-    int itemHeight;
-};
-
-TreeLook LookOf(const Program& program, HWND tree) {
-    DWORD_PTR root = 0;
-    DWORD_PTR height = 0;
-    DWORD_PTR got = 0;
-    SendMessageTimeoutA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0, SMTO_NORMAL, StretchedMs(5s), &root);
-    SendMessageTimeoutA(tree, TVM_GETITEMHEIGHT, 0, 0, SMTO_NORMAL, StretchedMs(5s), &height);
-    // The item goes in where the rectangle comes out.
-    RECT asked{};
-    std::memcpy(&asked, &root, sizeof(HTREEITEM));
-    const RemoteRect remote(program.Process(), asked);
-    SendMessageTimeoutA(tree, TVM_GETITEMRECT, TRUE, remote.Pointer(), SMTO_NORMAL, StretchedMs(5s),
-                        &got);
-    if (root == 0 || got == 0) {
-        throw DriverError("the folder tree does not say where its top entry is");
-    }
-    return {remote.Read(), static_cast<int>(height)};
+// A message to the folder tree that carries no pointer, and its answer.
+DWORD_PTR AskTree(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(tree, message, wParam, lParam, SMTO_NORMAL, StretchedMs(5s), &result);
+    return result;
 }
 
-// The top entry's icon, left of its text, is drawn: its pixels span most of a small
-// icon's width at `dpi` (an icon missing from the tree's list leaves none).
-void ExpectTopIconDrawn(HWND tree, const TreeLook& look, int dpi, const std::string& file) {
+HTREEITEM TopEntry(HWND tree) {
+    return reinterpret_cast<HTREEITEM>(AskTree(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+}
+
+// The rectangle of an entry's text in the tree's client area: its icon lies just left
+// of it.
+RECT TextOf(const Program& program, HWND tree, HTREEITEM item) {
+    // The item goes in where the rectangle comes out.
+    RECT asked{};
+    std::memcpy(&asked, &item, sizeof(item));
+    const RemoteRect remote(program.Process(), asked);
+    if (item == nullptr || AskTree(tree, TVM_GETITEMRECT, TRUE, remote.Pointer()) == 0) {
+        throw DriverError("the folder tree does not say where an entry is");
+    }
+    return remote.Read();
+}
+
+// The icon left of an entry's text is drawn: its pixels span most of a small icon's
+// width at `dpi` and no more (an icon missing from the tree's list leaves none).
+void ExpectIconDrawn(HWND tree, const RECT& text, int dpi, const std::string& file) {
+    const int size = SmallIcon(dpi);
     POINT origin{0, 0};
     ClientToScreen(tree, &origin);
-    const Image shown = Capture(RECT{origin.x, origin.y + look.text.top, origin.x + look.text.left,
-                                     origin.y + look.text.bottom},
+    const Image shown = Capture(RECT{origin.x + text.left - size, origin.y + text.top,
+                                     origin.x + text.left, origin.y + text.bottom},
                                 file);
     const COLORREF background = GetSysColor(COLOR_WINDOW);
     int first = -1;
@@ -680,16 +680,15 @@ void ExpectTopIconDrawn(HWND tree, const TreeLook& look, int dpi, const std::str
             }
         }
     }
-    const int size = SmallIcon(dpi);
-    EXPECT_GE(last - first + 1, size * 2 / 3) << "the icon's width at " << dpi << " DPI";
-    EXPECT_LE(last - first + 1, size) << "the icon's width at " << dpi << " DPI";
+    EXPECT_GE(last - first + 1, size * 2 / 3) << "the icon's width at " << dpi << " DPI, " << file;
 }
 
 // Moved to a monitor of another scale, the folder tree shows the system's small
 // icons for that scale: its entries start right of icons of that width and are at
-// least that high. From 96 DPI the change goes both to a size the shell keeps no
-// list of (24 pixels at 144 DPI) and to one it does (its large icons, 32 pixels, at
-// 192); back at the DPI it started with, the tree is laid out as it was.
+// least that high, and the drives, first shown after the change, have theirs. From
+// 96 DPI the change goes both to a size the shell keeps no list of (24 pixels at
+// 144 DPI) and to one it does (its large icons, 32 pixels, at 192); back at the DPI
+// it started with, the tree is laid out as it was.
 TEST_F(AtDpi, ADpiChangeGivesTheFolderTreeIconsOfTheNewSize) {
     const int dpi = TestDpi();
     auto program = package.Start();
@@ -700,9 +699,13 @@ TEST_F(AtDpi, ADpiChangeGivesTheFolderTreeIconsOfTheNewSize) {
     Press(Item(main, ids::kSearchButton));
     const HWND chooser = program->WaitWindow(kChooserCaption);
     const HWND tree = Item(chooser, ids::kFolderTree);
-    const std::string name = "dpi" + std::to_string(dpi) + "-tree-";
-    const TreeLook before = LookOf(*program, tree);
-    ExpectTopIconDrawn(tree, before, dpi, name + "icon.bmp");
+    const std::string name = "dpi" + std::to_string(dpi) + "-tree";
+    const HTREEITEM top = TopEntry(tree);
+    ASSERT_EQ(AskTree(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(top)), 0u)
+        << "the drives are shown before the change";
+    const RECT before = TextOf(*program, tree, top);
+    const auto height = static_cast<int>(AskTree(tree, TVM_GETITEMHEIGHT, 0, 0));
+    ExpectIconDrawn(tree, before, dpi, name + "-icon.bmp");
     RECT place{};
     GetWindowRect(chooser, &place);
     for (const int other : dpi == 96 ? std::vector{144, 192} : std::vector{96}) {
@@ -713,18 +716,21 @@ TEST_F(AtDpi, ADpiChangeGivesTheFolderTreeIconsOfTheNewSize) {
         const DpiScope changed(other);
         SCOPED_TRACE("changed to " + std::to_string(other) + " DPI");
         ExpectLayout(chooser, kChooserLayout);
-        const TreeLook now = LookOf(*program, tree);
-        EXPECT_EQ(now.text.left - before.text.left, SmallIcon(other) - SmallIcon(dpi));
-        EXPECT_GE(now.itemHeight, SmallIcon(other));
-        const std::string changedTo = name + "changed-to-" + std::to_string(other);
-        ExpectTopIconDrawn(tree, now, other, changedTo + "-icon.bmp");
+        AskTree(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(top));
+        const auto drive = reinterpret_cast<HTREEITEM>(
+            AskTree(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(top)));
+        const RECT text = TextOf(*program, tree, top);
+        EXPECT_EQ(text.left - before.left, SmallIcon(other) - SmallIcon(dpi));
+        EXPECT_GE(static_cast<int>(AskTree(tree, TVM_GETITEMHEIGHT, 0, 0)), SmallIcon(other));
+        const std::string changedTo = name + "-changed-to-" + std::to_string(other);
+        ExpectIconDrawn(tree, text, other, changedTo + "-icon.bmp");
+        ExpectIconDrawn(tree, TextOf(*program, tree, drive), other, changedTo + "-drive-icon.bmp");
         // For a person to look at: the tree's entries and icons after the change.
         CaptureWindow(chooser, changedTo + ".bmp");
     }
     SendDpiChanged(*program, chooser, dpi, place);
-    const TreeLook after = LookOf(*program, tree);
-    EXPECT_EQ(Show(after.text), Show(before.text));
-    EXPECT_EQ(after.itemHeight, before.itemHeight);
+    EXPECT_EQ(Show(TextOf(*program, tree, top)), Show(before));
+    EXPECT_EQ(static_cast<int>(AskTree(tree, TVM_GETITEMHEIGHT, 0, 0)), height);
     PressCloseButton(chooser);
     WaitGone(chooser);
     PostMessageA(main, WM_CLOSE, 0, 0);

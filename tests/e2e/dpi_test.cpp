@@ -12,6 +12,7 @@
 #include "tests/e2e/package.h"
 #include "tests/support/expected.h"
 #include "ui/control_ids.h"
+#include "ui/toolkit/box_ids.h"
 #include "ui/toolkit/gdi.h"
 
 #include <gtest/gtest.h>
@@ -374,6 +375,26 @@ const std::vector<Layout> kChooserLayout = {
     {ids::kFolderCreate, 138, 316, 121, 19, false},
 };
 
+// The input dialog "Create new folder" opens: its prompt, sized to its text, then
+// the edit box, the buttons centred below and the margins around, every length of
+// the 96-DPI layout scaled on its own.
+void ExpectInputLaidOut(HWND input) {
+    RECT client{};
+    GetClientRect(input, &client);
+    const RECT prompt = Place(Item(input, ids::kInputPrompt));
+    const RECT edit = Place(Item(input, ids::kInputEdit));
+    EXPECT_EQ(client.right, S(260));
+    EXPECT_EQ(Show(prompt), Show(RECT{S(12), S(12), S(12) + S(260) - 2 * S(12), prompt.bottom}));
+    EXPECT_EQ(Show(edit), Show(RECT{S(12), prompt.bottom + S(4), S(12) + S(260) - 2 * S(12),
+                                    prompt.bottom + S(4) + S(21)}));
+    const int buttonsLeft = (S(260) - (2 * S(75) + S(8))) / 2;
+    const int buttonsTop = edit.bottom + 2 * S(8);
+    EXPECT_EQ(Show(Place(Item(input, IDOK))),
+              Show(RECT{buttonsLeft, buttonsTop, buttonsLeft + S(75), buttonsTop + S(23)}));
+    EXPECT_EQ(Place(Item(input, IDCANCEL)).left, buttonsLeft + S(75) + S(8));
+    EXPECT_EQ(client.bottom, buttonsTop + S(23) + S(12));
+}
+
 // The licence window: its text box, the buttons below it and the surface they lie on.
 void ExpectLicenceLaidOut(HWND licence) {
     ExpectLayout(licence, kLicenceLayout);
@@ -552,6 +573,12 @@ TEST_F(AtDpi, EveryWindowIsLaidOutForTheDpiThroughInstallAndUninstall) {
     ExpectLayout(chooser, kChooserLayout);
     // For a person to look at: the tree's entries and icons at this scale.
     CaptureWindow(chooser, "dpi" + std::to_string(TestDpi()) + "-chooser.bmp");
+    Press(Item(chooser, ids::kFolderCreate));
+    const HWND input = program->WaitBox();
+    ExpectInputLaidOut(input);
+    CaptureWindow(input, "dpi" + std::to_string(TestDpi()) + "-input.bmp");
+    Answer(input, IDCANCEL);
+    WaitGone(input);
     PressCloseButton(chooser);
     WaitGone(chooser);
 

@@ -99,9 +99,6 @@ void FolderTree::Create(const ControlArgs& args) {
     folderIcon_ = shell_->Icon("folder", true);
     openFolderIcon_ = shell_->Icon("folder", true, SHGFI_OPENICON);
     computerIcon_ = shell_->ComputerIcon();
-    for (const int icon : {folderIcon_, openFolderIcon_, computerIcon_}) {
-        icons_->Use(icon);
-    }
     TreeView_SetIndent(Handle(), Scaled(kIndent, Dpi()));
     Reload();
 }

@@ -2,8 +2,6 @@
 
 #include "ui/toolkit/dpi.h"
 
-#include <algorithm>
-
 namespace installer::ui {
 
 namespace {
@@ -78,10 +76,10 @@ void TreeIcons::ShowIn(HWND tree, int dpi) {
         } else if (source != nullptr) {
             own.reset(create_(size, size, ILC_COLOR32 | ILC_MASK, 0, 4));
             source_ = source;
-            for (const int index : used_) {
-                Draw(own.get(), index);
+            if (own) {
+                Draw(own.get(), getImageCount_(system_));
+                shown = own.get();
             }
-            shown = own ? own.get() : system_;
         }
     }
     TreeView_SetImageList(tree, shown, TVSIL_NORMAL);
@@ -90,24 +88,28 @@ void TreeIcons::ShowIn(HWND tree, int dpi) {
 }
 
 void TreeIcons::Use(int index) {
-    if (std::find(used_.begin(), used_.end(), index) != used_.end()) {
-        return;
-    }
-    used_.push_back(index);
-    if (own_) {
-        Draw(own_.get(), index);
+    if (own_ && index >= getImageCount_(own_.get())) {
+        Draw(own_.get(), index + 1);
     }
 }
 
-void TreeIcons::Draw(HIMAGELIST own, int index) const {
-    // Our list has the system list's indices; those the tree does not use stay empty.
-    if (index < 0 || (index >= getImageCount_(own) && !setImageCount_(own, index + 1))) {
+void TreeIcons::Draw(HIMAGELIST own, int count) const {
+    // Our list has the system list's indices: it holds every icon up to `count`, as
+    // the system list does. Replacing draws an icon at the list's size.
+    const int from = getImageCount_(own);
+    if (!setImageCount_(own, count)) {
         return;
     }
-    // Replacing draws the icon at the list's size.
-    if (const HICON icon = getIcon_(source_, index, ILD_TRANSPARENT)) {
-        replaceIcon_(own, index, icon);
-        DestroyIcon(icon);
+    for (int index = from; index < count; ++index) {
+        HICON icon = getIcon_(source_, index, ILD_TRANSPARENT);
+        if (icon == nullptr) {
+            // Where the larger list lacks it, the system list's is drawn at our size.
+            icon = getIcon_(system_, index, ILD_TRANSPARENT);
+        }
+        if (icon != nullptr) {
+            replaceIcon_(own, index, icon);
+            DestroyIcon(icon);
+        }
     }
 }
 

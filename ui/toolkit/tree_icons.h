@@ -3,8 +3,8 @@
 // The folder tree's icons at the small-icon size of the window's DPI. The system's
 // image list is made for the system's DPI; on a monitor of another scale the tree
 // shows the shell's list of that size where the shell has one (every shell list has
-// the system list's indices), or else a list of its own at that size, holding the
-// icons the tree uses, each drawn at that size from the next larger shell list.
+// the system list's indices), or else a list of its own at that size and with those
+// indices, each icon drawn at that size from the next larger shell list.
 
 #include "platform/win32/com.h"
 #include "platform/win32/library.h"
@@ -15,7 +15,6 @@
 
 #include <memory>
 #include <type_traits>
-#include <vector>
 
 namespace installer::ui {
 
@@ -32,8 +31,8 @@ public:
 
     // Gives `tree` the icons for `dpi`: at the system's DPI exactly the system list.
     void ShowIn(HWND tree, int dpi);
-    // The tree shows the icon at `index` (of the system list): a list of our own
-    // gets it drawn.
+    // The tree shows the icon at `index` of the system list, which may be new to it
+    // since ShowIn: a list of our own gets it drawn.
     void Use(int index);
 
 private:
@@ -45,7 +44,8 @@ private:
 
     // The shell's list `kind` (SHIL_), or null where the shell has none.
     HIMAGELIST ShellList(int kind);
-    void Draw(HIMAGELIST own, int index) const;
+    // Draws the icons `own` lacks below `count`.
+    void Draw(HIMAGELIST own, int count) const;
 
     decltype(&::SHGetImageList) getImageList_;
     decltype(&::ImageList_Create) create_;
@@ -62,7 +62,6 @@ private:
     HWND tree_ = nullptr;
     OwnList own_;                 // the list shown, when it is our own
     HIMAGELIST source_ = nullptr; // where its icons are drawn from
-    std::vector<int> used_;
 };
 
 } // namespace installer::ui

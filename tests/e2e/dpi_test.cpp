@@ -395,6 +395,24 @@ void ExpectInputLaidOut(HWND input) {
     EXPECT_EQ(client.bottom, buttonsTop + S(23) + S(12));
 }
 
+// The question box: its icon, then its text, sized to itself, the buttons centred
+// below and the margins around, the 96-DPI lengths scaled.
+void ExpectQuestionLaidOut(HWND box) {
+    RECT client{};
+    GetClientRect(box, &client);
+    const RECT text = Place(Item(box, ids::kBoxText));
+    EXPECT_EQ(Show(Place(Item(box, ids::kBoxIcon))),
+              Show(RECT{S(12), S(12), S(12) + S(32), S(12) + S(32)}));
+    EXPECT_EQ(text.left, S(12) + S(32) + S(12));
+    EXPECT_EQ(client.right, std::max<LONG>(text.right + S(12), 2 * S(12) + 2 * S(75) + S(8)));
+    const int buttonsLeft = (client.right - (2 * S(75) + S(8))) / 2;
+    const int buttonsTop = S(12) + std::max<int>(S(32), text.bottom - text.top) + 2 * S(8);
+    EXPECT_EQ(Show(Place(Item(box, IDYES))),
+              Show(RECT{buttonsLeft, buttonsTop, buttonsLeft + S(75), buttonsTop + S(23)}));
+    EXPECT_EQ(Place(Item(box, IDNO)).left, buttonsLeft + S(75) + S(8));
+    EXPECT_EQ(client.bottom, buttonsTop + S(23) + S(12));
+}
+
 // The licence window: its text box, the buttons below it and the surface they lie on.
 void ExpectLicenceLaidOut(HWND licence) {
     ExpectLayout(licence, kLicenceLayout);
@@ -582,8 +600,16 @@ TEST_F(AtDpi, EveryWindowIsLaidOutForTheDpiThroughInstallAndUninstall) {
     PressCloseButton(chooser);
     WaitGone(chooser);
 
+    // A file of the package already there: the install asks before it overwrites it.
+    world->PutFile(target + "Install.ini", "before");
     Type(Item(main, ids::kPathEdit), target.substr(0, target.size() - 1));
     Press(Item(main, ids::kInstallButton));
+    const HWND question = program->WaitBox();
+    EXPECT_EQ(Text(Item(question, ids::kBoxText)),
+              testing::expected::OverwriteQuestion(target + "Install.ini"));
+    ExpectQuestionLaidOut(question);
+    CaptureWindow(question, "dpi" + std::to_string(TestDpi()) + "-question.bmp");
+    Answer(question, IDYES);
     AnswerBoxes(*program,
                 {"FileLink", "FileLink", "FileLink", testing::expected::kInstallFarewell});
     EXPECT_EQ(program->WaitExit(), 0u);

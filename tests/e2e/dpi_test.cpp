@@ -761,13 +761,20 @@ TEST_F(AtDpi, ADpiChangeGivesTheFolderTreeIconsOfTheNewSize) {
     ExpectIconDrawn(tree, before, dpi, name + "-icon.bmp");
     RECT place{};
     GetWindowRect(chooser, &place);
+    RECT client{};
+    GetClientRect(chooser, &client);
     for (const int other : dpi == 96 ? std::vector{144, 192} : std::vector{96}) {
+        // The client area scaled, in a frame of the size it has: Wine draws every frame
+        // at the system's DPI.
         const RECT suggested{place.left, place.top,
-                             place.left + MulDiv(place.right - place.left, other, dpi),
-                             place.top + MulDiv(place.bottom - place.top, other, dpi)};
+                             place.right + MulDiv(client.right, other, dpi) - client.right,
+                             place.bottom + MulDiv(client.bottom, other, dpi) - client.bottom};
         SendDpiChanged(*program, chooser, other, suggested);
         const DpiScope changed(other);
         SCOPED_TRACE("changed to " + std::to_string(other) + " DPI");
+        RECT now{};
+        GetClientRect(chooser, &now);
+        EXPECT_EQ(Show(now), Show(Scaled(0, 0, 266, 337)));
         ExpectLayout(chooser, kChooserLayout);
         AskTree(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(top));
         const auto drive = reinterpret_cast<HTREEITEM>(

@@ -1,5 +1,6 @@
 #include "ui/toolkit/tree_icons.h"
 
+#include "platform/win32/unique_handle.h"
 #include "ui/toolkit/dpi.h"
 
 namespace installer::ui {
@@ -53,8 +54,8 @@ void TreeIcons::ShowIn(HWND tree, int dpi) {
     OwnList own(nullptr, destroy_);
     if (dpi != systemDpi_) {
         const int size = SmallIconSize(dpi);
-        // The shell's list of the size, or the smallest larger one to draw from (a
-        // shrunk icon keeps its lines; an enlarged one shows its pixels), or the
+        // The shell's list of the size, or else the smallest larger one to draw from
+        // (shrinking loses less than enlarging, which blows the pixels up), or the
         // largest.
         HIMAGELIST source = nullptr;
         int sourceSize = 0;
@@ -101,14 +102,13 @@ void TreeIcons::Draw(HIMAGELIST own, int count) const {
         return;
     }
     for (int index = from; index < count; ++index) {
-        HICON icon = getIcon_(source_, index, ILD_TRANSPARENT);
-        if (icon == nullptr) {
+        platform::win32::UniqueIcon icon(getIcon_(source_, index, ILD_TRANSPARENT));
+        if (!icon) {
             // Where the larger list lacks it, the system list's is drawn at our size.
-            icon = getIcon_(system_, index, ILD_TRANSPARENT);
+            icon.reset(getIcon_(system_, index, ILD_TRANSPARENT));
         }
-        if (icon != nullptr) {
-            replaceIcon_(own, index, icon);
-            DestroyIcon(icon);
+        if (icon) {
+            replaceIcon_(own, index, icon.get());
         }
     }
 }

@@ -509,6 +509,65 @@ void ExpectMouseRight(HWND main) {
     WaitUntil([&] { return IsChecked(box) == checked; }, "the desktop box to toggle back");
 }
 
+// The system's small-icon size at `dpi`, as this program's system tells it.
+int SmallIcon(int dpi) {
+    using ForDpi = int(WINAPI*)(int, UINT);
+    const auto forDpi = reinterpret_cast<ForDpi>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("user32.dll"), "GetSystemMetricsForDpi")));
+    if (forDpi == nullptr) {
+        throw DriverError("the system cannot say a small icon's size at a DPI");
+    }
+    return forDpi(SM_CXSMICON, static_cast<UINT>(dpi));
+}
+
+// A message to the folder tree that carries no pointer, and its answer.
+DWORD_PTR AskTree(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(tree, message, wParam, lParam, SMTO_NORMAL, StretchedMs(5s), &result);
+    return result;
+}
+
+HTREEITEM TopEntry(HWND tree) {
+    return reinterpret_cast<HTREEITEM>(AskTree(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+}
+
+// The rectangle of an entry's text in the tree's client area: its icon lies just left
+// of it.
+RECT TextOf(const Program& program, HWND tree, HTREEITEM item) {
+    // The item goes in where the rectangle comes out.
+    RECT asked{};
+    std::memcpy(&asked, &item, sizeof(item));
+    const RemoteRect remote(program.Process(), asked);
+    if (item == nullptr || AskTree(tree, TVM_GETITEMRECT, TRUE, remote.Pointer()) == 0) {
+        throw DriverError("the folder tree does not say where an entry is");
+    }
+    return remote.Read();
+}
+
+// The icon left of an entry's text is drawn: its pixels span most of a small icon's
+// width at `dpi` and no more (an icon missing from the tree's list leaves none).
+void ExpectIconDrawn(HWND tree, const RECT& text, int dpi, const std::string& file) {
+    const int size = SmallIcon(dpi);
+    POINT origin{0, 0};
+    ClientToScreen(tree, &origin);
+    const Image shown = Capture(RECT{origin.x + text.left - size, origin.y + text.top,
+                                     origin.x + text.left, origin.y + text.bottom},
+                                file);
+    const COLORREF background = GetSysColor(COLOR_WINDOW);
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < shown.width; ++x) {
+        for (int y = 0; y < shown.height; ++y) {
+            if (shown.At(x, y) != background) {
+                last = x;
+                first = first < 0 ? x : first;
+                break;
+            }
+        }
+    }
+    EXPECT_GE(last - first + 1, size * 2 / 3) << "the icon's width at " << dpi << " DPI, " << file;
+}
+
 class AtDpi : public ::testing::Test {
 protected:
     // The sample package; its Install.exe the build's, or the shipped bytes where the
@@ -589,7 +648,10 @@ TEST_F(AtDpi, EveryWindowIsLaidOutForTheDpiThroughInstallAndUninstall) {
     EXPECT_EQ(frame.left, S(300));
     EXPECT_EQ(frame.top, S(236));
     ExpectLayout(chooser, kChooserLayout);
-    // For a person to look at: the tree's entries and icons at this scale.
+    // For a person to look at: the tree's entries and icons at this scale, the drives
+    // shown.
+    const HWND tree = Item(chooser, ids::kFolderTree);
+    AskTree(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(TopEntry(tree)));
     CaptureWindow(chooser, "dpi" + std::to_string(TestDpi()) + "-chooser.bmp");
     Press(Item(chooser, ids::kFolderCreate));
     const HWND input = program->WaitBox();
@@ -675,65 +737,6 @@ TEST_F(AtDpi, ADpiChangeLaysTheWindowsOutAgain) {
     }
     PostMessageA(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(program->WaitExit(), 0u);
-}
-
-// The system's small-icon size at `dpi`, as this program's system tells it.
-int SmallIcon(int dpi) {
-    using ForDpi = int(WINAPI*)(int, UINT);
-    const auto forDpi = reinterpret_cast<ForDpi>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("user32.dll"), "GetSystemMetricsForDpi")));
-    if (forDpi == nullptr) {
-        throw DriverError("the system cannot say a small icon's size at a DPI");
-    }
-    return forDpi(SM_CXSMICON, static_cast<UINT>(dpi));
-}
-
-// A message to the folder tree that carries no pointer, and its answer.
-DWORD_PTR AskTree(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
-    DWORD_PTR result = 0;
-    SendMessageTimeoutA(tree, message, wParam, lParam, SMTO_NORMAL, StretchedMs(5s), &result);
-    return result;
-}
-
-HTREEITEM TopEntry(HWND tree) {
-    return reinterpret_cast<HTREEITEM>(AskTree(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
-}
-
-// The rectangle of an entry's text in the tree's client area: its icon lies just left
-// of it.
-RECT TextOf(const Program& program, HWND tree, HTREEITEM item) {
-    // The item goes in where the rectangle comes out.
-    RECT asked{};
-    std::memcpy(&asked, &item, sizeof(item));
-    const RemoteRect remote(program.Process(), asked);
-    if (item == nullptr || AskTree(tree, TVM_GETITEMRECT, TRUE, remote.Pointer()) == 0) {
-        throw DriverError("the folder tree does not say where an entry is");
-    }
-    return remote.Read();
-}
-
-// The icon left of an entry's text is drawn: its pixels span most of a small icon's
-// width at `dpi` and no more (an icon missing from the tree's list leaves none).
-void ExpectIconDrawn(HWND tree, const RECT& text, int dpi, const std::string& file) {
-    const int size = SmallIcon(dpi);
-    POINT origin{0, 0};
-    ClientToScreen(tree, &origin);
-    const Image shown = Capture(RECT{origin.x + text.left - size, origin.y + text.top,
-                                     origin.x + text.left, origin.y + text.bottom},
-                                file);
-    const COLORREF background = GetSysColor(COLOR_WINDOW);
-    int first = -1;
-    int last = -1;
-    for (int x = 0; x < shown.width; ++x) {
-        for (int y = 0; y < shown.height; ++y) {
-            if (shown.At(x, y) != background) {
-                last = x;
-                first = first < 0 ? x : first;
-                break;
-            }
-        }
-    }
-    EXPECT_GE(last - first + 1, size * 2 / 3) << "the icon's width at " << dpi << " DPI, " << file;
 }
 
 // Moved to a monitor of another scale, the folder tree shows the system's small

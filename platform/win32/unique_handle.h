@@ -79,6 +79,13 @@ template <typename GdiHandle> struct GdiObjectTraits {
     static void Close(GdiHandle object) { DeleteObject(object); }
 };
 
+// An icon made for the caller (CreateIconIndirect, ImageList_GetIcon), not a shared one.
+struct IconTraits {
+    using Handle = HICON;
+    static HICON Invalid() { return nullptr; }
+    static void Close(HICON icon) { DestroyIcon(icon); }
+};
+
 // A memory device context from CreateCompatibleDC.
 struct MemoryDcTraits {
     using Handle = HDC;
@@ -101,6 +108,7 @@ using UniqueFont = UniqueHandle<GdiObjectTraits<HFONT>>;
 using UniqueBitmap = UniqueHandle<GdiObjectTraits<HBITMAP>>;
 using UniqueBrush = UniqueHandle<GdiObjectTraits<HBRUSH>>;
 using UniqueRegion = UniqueHandle<GdiObjectTraits<HRGN>>;
+using UniqueIcon = UniqueHandle<IconTraits>;
 using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
 using UniqueLocalMemory = UniqueHandle<LocalMemoryTraits>;
 

@@ -13,16 +13,20 @@
 #include "tests/e2e/package.h"
 #include "tests/support/expected.h"
 #include "ui/control_ids.h"
+#include "ui/toolkit/box_ids.h"
 #include "ui/toolkit/gdi.h"
 #include "ui/toolkit/packed_picture.h"
 
 #include <gtest/gtest.h>
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -319,6 +323,14 @@ public:
     RemoteRect(const RemoteRect&) = delete;
     RemoteRect& operator=(const RemoteRect&) = delete;
     LPARAM Pointer() const { return reinterpret_cast<LPARAM>(at_); }
+    // What the program wrote there.
+    RECT Read() const {
+        RECT rect{};
+        if (!ReadProcessMemory(process_, at_, &rect, sizeof(rect), nullptr)) {
+            throw DriverError("cannot read a rectangle from the program's memory");
+        }
+        return rect;
+    }
 
 private:
     HANDLE process_;
@@ -365,6 +377,44 @@ const std::vector<Layout> kChooserLayout = {
     {ids::kFolderInstall, 8, 316, 121, 19, false},
     {ids::kFolderCreate, 138, 316, 121, 19, false},
 };
+
+// The input dialog "Create new folder" opens: its prompt, sized to its text, then
+// the edit box, the buttons centred below and the margins around, every length of
+// the 96-DPI layout scaled on its own.
+void ExpectInputLaidOut(HWND input) {
+    RECT client{};
+    GetClientRect(input, &client);
+    const RECT prompt = Place(Item(input, ids::kInputPrompt));
+    const RECT edit = Place(Item(input, ids::kInputEdit));
+    EXPECT_EQ(client.right, S(260));
+    EXPECT_EQ(Show(prompt), Show(RECT{S(12), S(12), S(12) + S(260) - 2 * S(12), prompt.bottom}));
+    EXPECT_EQ(Show(edit), Show(RECT{S(12), prompt.bottom + S(4), S(12) + S(260) - 2 * S(12),
+                                    prompt.bottom + S(4) + S(21)}));
+    const int buttonsLeft = (S(260) - (2 * S(75) + S(8))) / 2;
+    const int buttonsTop = edit.bottom + 2 * S(8);
+    EXPECT_EQ(Show(Place(Item(input, IDOK))),
+              Show(RECT{buttonsLeft, buttonsTop, buttonsLeft + S(75), buttonsTop + S(23)}));
+    EXPECT_EQ(Place(Item(input, IDCANCEL)).left, buttonsLeft + S(75) + S(8));
+    EXPECT_EQ(client.bottom, buttonsTop + S(23) + S(12));
+}
+
+// The question box: its icon, then its text, sized to itself, the buttons centred
+// below and the margins around, the 96-DPI lengths scaled.
+void ExpectQuestionLaidOut(HWND box) {
+    RECT client{};
+    GetClientRect(box, &client);
+    const RECT text = Place(Item(box, ids::kBoxText));
+    EXPECT_EQ(Show(Place(Item(box, ids::kBoxIcon))),
+              Show(RECT{S(12), S(12), S(12) + S(32), S(12) + S(32)}));
+    EXPECT_EQ(text.left, S(12) + S(32) + S(12));
+    EXPECT_EQ(client.right, std::max<LONG>(text.right + S(12), 2 * S(12) + 2 * S(75) + S(8)));
+    const int buttonsLeft = (client.right - (2 * S(75) + S(8))) / 2;
+    const int buttonsTop = S(12) + std::max<int>(S(32), text.bottom - text.top) + 2 * S(8);
+    EXPECT_EQ(Show(Place(Item(box, IDYES))),
+              Show(RECT{buttonsLeft, buttonsTop, buttonsLeft + S(75), buttonsTop + S(23)}));
+    EXPECT_EQ(Place(Item(box, IDNO)).left, buttonsLeft + S(75) + S(8));
+    EXPECT_EQ(client.bottom, buttonsTop + S(23) + S(12));
+}
 
 // The licence window: its text box, the buttons below it and the surface they lie on.
 void ExpectLicenceLaidOut(HWND licence) {
@@ -497,6 +547,65 @@ void ExpectMouseRight(HWND main) {
     WaitUntil([&] { return IsChecked(box) == checked; }, "the desktop box to toggle back");
 }
 
+// The system's small-icon size at `dpi`, as this program's system tells it.
+int SmallIcon(int dpi) {
+    using ForDpi = int(WINAPI*)(int, UINT);
+    const auto forDpi = reinterpret_cast<ForDpi>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("user32.dll"), "GetSystemMetricsForDpi")));
+    if (forDpi == nullptr) {
+        throw DriverError("the system cannot say a small icon's size at a DPI");
+    }
+    return forDpi(SM_CXSMICON, static_cast<UINT>(dpi));
+}
+
+// A message to the folder tree that carries no pointer, and its answer.
+DWORD_PTR AskTree(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(tree, message, wParam, lParam, SMTO_NORMAL, StretchedMs(5s), &result);
+    return result;
+}
+
+HTREEITEM TopEntry(HWND tree) {
+    return reinterpret_cast<HTREEITEM>(AskTree(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+}
+
+// The rectangle of an entry's text in the tree's client area: its icon lies just left
+// of it.
+RECT TextOf(const Program& program, HWND tree, HTREEITEM item) {
+    // The item goes in where the rectangle comes out.
+    RECT asked{};
+    std::memcpy(&asked, &item, sizeof(item));
+    const RemoteRect remote(program.Process(), asked);
+    if (item == nullptr || AskTree(tree, TVM_GETITEMRECT, TRUE, remote.Pointer()) == 0) {
+        throw DriverError("the folder tree does not say where an entry is");
+    }
+    return remote.Read();
+}
+
+// The icon left of an entry's text is drawn: its pixels span most of a small icon's
+// width at `dpi` and no more (an icon missing from the tree's list leaves none).
+void ExpectIconDrawn(HWND tree, const RECT& text, int dpi, const std::string& file) {
+    const int size = SmallIcon(dpi);
+    POINT origin{0, 0};
+    ClientToScreen(tree, &origin);
+    const Image shown = Capture(RECT{origin.x + text.left - size, origin.y + text.top,
+                                     origin.x + text.left, origin.y + text.bottom},
+                                file);
+    const COLORREF background = GetSysColor(COLOR_WINDOW);
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < shown.width; ++x) {
+        for (int y = 0; y < shown.height; ++y) {
+            if (shown.At(x, y) != background) {
+                last = x;
+                first = first < 0 ? x : first;
+                break;
+            }
+        }
+    }
+    EXPECT_GE(last - first + 1, size * 2 / 3) << "the icon's width at " << dpi << " DPI, " << file;
+}
+
 class AtDpi : public ::testing::Test {
 protected:
     // The sample package; its Install.exe the build's, or the shipped bytes where the
@@ -577,13 +686,30 @@ TEST_F(AtDpi, EveryWindowIsLaidOutForTheDpiThroughInstallAndUninstall) {
     EXPECT_EQ(frame.left, S(300));
     EXPECT_EQ(frame.top, S(236));
     ExpectLayout(chooser, kChooserLayout);
-    // For a person to look at: the tree's entries and icons at this scale.
+    // For a person to look at: the tree's entries and icons at this scale, the drives
+    // shown.
+    const HWND tree = Item(chooser, ids::kFolderTree);
+    AskTree(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(TopEntry(tree)));
     CaptureWindow(chooser, "dpi" + std::to_string(TestDpi()) + "-chooser.bmp");
+    Press(Item(chooser, ids::kFolderCreate));
+    const HWND input = program->WaitBox();
+    ExpectInputLaidOut(input);
+    CaptureWindow(input, "dpi" + std::to_string(TestDpi()) + "-input.bmp");
+    Answer(input, IDCANCEL);
+    WaitGone(input);
     PressCloseButton(chooser);
     WaitGone(chooser);
 
+    // A file of the package already there: the install asks before it overwrites it.
+    world->PutFile(target + "Install.ini", "before");
     Type(Item(main, ids::kPathEdit), target.substr(0, target.size() - 1));
     Press(Item(main, ids::kInstallButton));
+    const HWND question = program->WaitBox();
+    EXPECT_EQ(Text(Item(question, ids::kBoxText)),
+              testing::expected::OverwriteQuestion(target + "Install.ini"));
+    ExpectQuestionLaidOut(question);
+    CaptureWindow(question, "dpi" + std::to_string(TestDpi()) + "-question.bmp");
+    Answer(question, IDYES);
     AnswerBoxes(*program,
                 {"FileLink", "FileLink", "FileLink", testing::expected::kInstallFarewell});
     EXPECT_EQ(program->WaitExit(), 0u);
@@ -647,6 +773,67 @@ TEST_F(AtDpi, ADpiChangeLaysTheWindowsOutAgain) {
         ExpectMainLaidOut(main);
         ExpectOutlineFitsThePicture(main);
     }
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program->WaitExit(), 0u);
+}
+
+// Moved to a monitor of another scale, the folder tree shows the system's small
+// icons for that scale: its entries start right of icons of that width and are at
+// least that high, and the drives, first shown after the change, have theirs. From
+// 96 DPI the change goes both to a size the shell keeps no list of (24 pixels at
+// 144 DPI) and to one it does (its large icons, 32 pixels, at 192); back at the DPI
+// it started with, the tree is laid out as it was.
+TEST_F(AtDpi, ADpiChangeGivesTheFolderTreeIconsOfTheNewSize) {
+    const int dpi = TestDpi();
+    auto program = package.Start();
+    const HWND licence = program->WaitWindow(kLicenceCaption);
+    Press(Item(licence, ids::kLicenceAgree));
+    WaitGone(licence);
+    const HWND main = program->WaitWindow(kMainCaption);
+    Press(Item(main, ids::kSearchButton));
+    const HWND chooser = program->WaitWindow(kChooserCaption);
+    const HWND tree = Item(chooser, ids::kFolderTree);
+    const std::string name = "dpi" + std::to_string(dpi) + "-tree";
+    const HTREEITEM top = TopEntry(tree);
+    ASSERT_EQ(AskTree(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(top)), 0u)
+        << "the drives are shown before the change";
+    const RECT before = TextOf(*program, tree, top);
+    const auto height = static_cast<int>(AskTree(tree, TVM_GETITEMHEIGHT, 0, 0));
+    ExpectIconDrawn(tree, before, dpi, name + "-icon.bmp");
+    RECT place{};
+    GetWindowRect(chooser, &place);
+    RECT client{};
+    GetClientRect(chooser, &client);
+    for (const int other : dpi == 96 ? std::vector{144, 192} : std::vector{96}) {
+        // The client area scaled, in a frame of the size it has: Wine draws every frame
+        // at the system's DPI.
+        const RECT suggested{place.left, place.top,
+                             place.right + MulDiv(client.right, other, dpi) - client.right,
+                             place.bottom + MulDiv(client.bottom, other, dpi) - client.bottom};
+        SendDpiChanged(*program, chooser, other, suggested);
+        const DpiScope changed(other);
+        SCOPED_TRACE("changed to " + std::to_string(other) + " DPI");
+        RECT now{};
+        GetClientRect(chooser, &now);
+        EXPECT_EQ(Show(now), Show(Scaled(0, 0, 266, 337)));
+        ExpectLayout(chooser, kChooserLayout);
+        AskTree(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(top));
+        const auto drive = reinterpret_cast<HTREEITEM>(
+            AskTree(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(top)));
+        const RECT text = TextOf(*program, tree, top);
+        EXPECT_EQ(text.left - before.left, SmallIcon(other) - SmallIcon(dpi));
+        EXPECT_GE(static_cast<int>(AskTree(tree, TVM_GETITEMHEIGHT, 0, 0)), SmallIcon(other));
+        const std::string changedTo = name + "-changed-to-" + std::to_string(other);
+        ExpectIconDrawn(tree, text, other, changedTo + "-icon.bmp");
+        ExpectIconDrawn(tree, TextOf(*program, tree, drive), other, changedTo + "-drive-icon.bmp");
+        // For a person to look at: the tree's entries and icons after the change.
+        CaptureWindow(chooser, changedTo + ".bmp");
+    }
+    SendDpiChanged(*program, chooser, dpi, place);
+    EXPECT_EQ(Show(TextOf(*program, tree, top)), Show(before));
+    EXPECT_EQ(static_cast<int>(AskTree(tree, TVM_GETITEMHEIGHT, 0, 0)), height);
+    PressCloseButton(chooser);
+    WaitGone(chooser);
     PostMessageA(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(program->WaitExit(), 0u);
 }

@@ -5,6 +5,7 @@
 #include "ui/toolkit/box_ids.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/dialog_template.h"
+#include "ui/toolkit/dpi.h"
 #include "ui/toolkit/gdi.h"
 #include "ui/toolkit/guard.h"
 
@@ -42,7 +43,7 @@ void Place(HWND dialog, int id, int left, int top, int width, int height) {
 SIZE MeasureText(HWND dialog, std::string_view text) {
     const WindowDc dc(dialog);
     const Selection font(dc.get(), reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
-    RECT rect{0, 0, kMaxTextWidth, 0};
+    RECT rect{0, 0, Scaled(kMaxTextWidth, WindowDpi(dialog)), 0};
     std::string copy(text.empty() ? std::string_view(" ") : text);
     DrawTextA(dc.get(), copy.c_str(), static_cast<int>(copy.size()), &rect,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
@@ -65,13 +66,15 @@ void SizeAndCentre(HWND dialog, int clientWidth, int clientHeight) {
     SetWindowPos(dialog, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// Lays the buttons out centred at the bottom of a client area `width` wide.
-void PlaceButtons(HWND dialog, const std::vector<int>& ids, int width, int top) {
-    int total = static_cast<int>(ids.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
+// Lays the buttons out centred at the bottom of a client area `width` wide, at `dpi`.
+void PlaceButtons(HWND dialog, const std::vector<int>& ids, int width, int top, int dpi) {
+    const int buttonWidth = Scaled(kButtonWidth, dpi);
+    const int gap = Scaled(kButtonGap, dpi);
+    int total = static_cast<int>(ids.size()) * (buttonWidth + gap) - gap;
     int left = (width - total) / 2;
     for (int id : ids) {
-        Place(dialog, id, left, top, kButtonWidth, kButtonHeight);
-        left += kButtonWidth + kButtonGap;
+        Place(dialog, id, left, top, buttonWidth, Scaled(kButtonHeight, dpi));
+        left += buttonWidth + gap;
     }
 }
 
@@ -95,16 +98,21 @@ INT_PTR CALLBACK ConfirmProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
             SendDlgItemMessageA(dialog, ids::kBoxIcon, STM_SETICON,
                                 reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_QUESTION)), 0);
             SIZE text = MeasureText(dialog, question);
-            constexpr int kIcon = 32;
-            int textLeft = kMargin + kIcon + kMargin;
-            int width = std::max<int>(textLeft + text.cx + kMargin,
-                                      2 * kMargin + 2 * kButtonWidth + kButtonGap);
-            int buttonsTop = kMargin + std::max<int>(kIcon, text.cy) + 2 * kButtonGap;
-            Place(dialog, ids::kBoxIcon, kMargin, kMargin, kIcon, kIcon);
-            Place(dialog, ids::kBoxText, textLeft,
-                  kMargin + std::max<int>(0, (kIcon - text.cy) / 2), text.cx, text.cy);
-            PlaceButtons(dialog, {IDYES, IDNO}, width, buttonsTop);
-            SizeAndCentre(dialog, width, buttonsTop + kButtonHeight + kMargin);
+            // The lengths are for 96 DPI; the text is measured in the dialog's font,
+            // which the system made for the dialog's DPI.
+            const int dpi = WindowDpi(dialog);
+            const int margin = Scaled(kMargin, dpi);
+            const int icon = Scaled(32, dpi);
+            const int gap = Scaled(kButtonGap, dpi);
+            int textLeft = margin + icon + margin;
+            int width = std::max<int>(textLeft + text.cx + margin,
+                                      2 * margin + 2 * Scaled(kButtonWidth, dpi) + gap);
+            int buttonsTop = margin + std::max<int>(icon, text.cy) + 2 * gap;
+            Place(dialog, ids::kBoxIcon, margin, margin, icon, icon);
+            Place(dialog, ids::kBoxText, textLeft, margin + std::max<int>(0, (icon - text.cy) / 2),
+                  text.cx, text.cy);
+            PlaceButtons(dialog, {IDYES, IDNO}, width, buttonsTop, dpi);
+            SizeAndCentre(dialog, width, buttonsTop + Scaled(kButtonHeight, dpi) + margin);
             return TRUE;
         }
         case WM_COMMAND:
@@ -144,14 +152,17 @@ INT_PTR CALLBACK InputProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
             SetText(dialog, ids::kInputEdit, data.initial);
             SetText(dialog, IDOK, texts::kInputOk);
             SetText(dialog, IDCANCEL, texts::kInputCancel);
-            constexpr int kWidth = 260;
             SIZE prompt = MeasureText(dialog, data.prompt);
-            int editTop = kMargin + prompt.cy + 4;
-            Place(dialog, ids::kInputPrompt, kMargin, kMargin, kWidth - 2 * kMargin, prompt.cy);
-            Place(dialog, ids::kInputEdit, kMargin, editTop, kWidth - 2 * kMargin, 21);
-            int buttonsTop = editTop + 21 + 2 * kButtonGap;
-            PlaceButtons(dialog, {IDOK, IDCANCEL}, kWidth, buttonsTop);
-            SizeAndCentre(dialog, kWidth, buttonsTop + kButtonHeight + kMargin);
+            const int dpi = WindowDpi(dialog);
+            const int margin = Scaled(kMargin, dpi);
+            const int width = Scaled(260, dpi);
+            const int editHeight = Scaled(21, dpi);
+            int editTop = margin + prompt.cy + Scaled(4, dpi);
+            Place(dialog, ids::kInputPrompt, margin, margin, width - 2 * margin, prompt.cy);
+            Place(dialog, ids::kInputEdit, margin, editTop, width - 2 * margin, editHeight);
+            int buttonsTop = editTop + editHeight + 2 * Scaled(kButtonGap, dpi);
+            PlaceButtons(dialog, {IDOK, IDCANCEL}, width, buttonsTop, dpi);
+            SizeAndCentre(dialog, width, buttonsTop + Scaled(kButtonHeight, dpi) + margin);
             return TRUE; // the edit box, first in the keyboard order, gets the focus
         }
         case WM_COMMAND:

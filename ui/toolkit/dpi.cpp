@@ -23,4 +23,15 @@ int WindowDpi(HWND window) {
     return SystemDpi();
 }
 
+int SmallIconSize(int dpi) {
+    // Windows 10 (1607) and later; below, a window's DPI is the system's, which
+    // GetSystemMetrics answers for.
+    using GetSystemMetricsForDpiFunction = int(WINAPI*)(int, UINT);
+    static const auto forDpi =
+        reinterpret_cast<GetSystemMetricsForDpiFunction>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleA("user32.dll"), "GetSystemMetricsForDpi")));
+    return forDpi != nullptr ? forDpi(SM_CXSMICON, static_cast<UINT>(dpi))
+                             : GetSystemMetrics(SM_CXSMICON);
+}
+
 } // namespace installer::ui

@@ -22,5 +22,8 @@ int SystemDpi();
 // The DPI the window is shown at (its monitor's, where the system has per-monitor
 // scaling), the system's where the system cannot say.
 int WindowDpi(HWND window);
+// The width and height of a small icon (a tree's, a title bar's) at `dpi`: the
+// system's own size for it, not 16 scaled.
+int SmallIconSize(int dpi);
 
 } // namespace installer::ui

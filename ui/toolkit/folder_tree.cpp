@@ -2,6 +2,7 @@
 
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/dpi.h"
+#include "ui/toolkit/tree_icons.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -92,7 +93,9 @@ void FolderTree::Create(const ControlArgs& args) {
     auto images = reinterpret_cast<HIMAGELIST>(
         shell_->getFileInfo("folder", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof(info),
                             SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES));
-    TreeView_SetImageList(Handle(), images, TVSIL_NORMAL);
+    icons_ = std::make_unique<TreeIcons>(*shell32, *application.SystemLibrary("comctl32.dll"),
+                                         images, SystemDpi());
+    icons_->ShowIn(Handle(), Dpi());
     folderIcon_ = shell_->Icon("folder", true);
     openFolderIcon_ = shell_->Icon("folder", true, SHGFI_OPENICON);
     computerIcon_ = shell_->ComputerIcon();
@@ -102,6 +105,9 @@ void FolderTree::Create(const ControlArgs& args) {
 
 void FolderTree::Rescale(int dpi) {
     Control::Rescale(dpi);
+    // The icons first: the tree widens its indent to a new list's icons, and its item
+    // height follows the icons' height and the font's.
+    icons_->ShowIn(Handle(), dpi);
     TreeView_SetIndent(Handle(), Scaled(kIndent, dpi));
 }
 
@@ -109,8 +115,11 @@ int FolderTree::IconOf(const Entry& entry, bool open) {
     switch (entry.kind) {
     case FolderModel::Kind::Computer:
         return computerIcon_;
-    case FolderModel::Kind::Drive:
-        return shell_->Icon(entry.path.c_str(), false);
+    case FolderModel::Kind::Drive: {
+        const int icon = shell_->Icon(entry.path.c_str(), false);
+        icons_->Use(icon);
+        return icon;
+    }
     case FolderModel::Kind::Folder:
         break;
     }

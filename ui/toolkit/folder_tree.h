@@ -18,10 +18,12 @@
 
 namespace installer::ui {
 
+class TreeIcons;
+
 class FolderTree : public Control {
 public:
     FolderTree(platform::System& system, std::string initialSelectedPath);
-    ~FolderTree() override; // where Shell is complete
+    ~FolderTree() override; // where Shell and TreeIcons are complete
 
     // Makes no window when the common controls or the shell cannot be loaded (the
     // error box says so the first time that is found out): Handle() then stays null.
@@ -57,6 +59,7 @@ private:
 
     FolderModel model_;
     std::unique_ptr<Shell> shell_;
+    std::unique_ptr<TreeIcons> icons_;
     int folderIcon_ = 0;
     int openFolderIcon_ = 0;
     int computerIcon_ = 0;

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+extern "C" void CallWithCleanup(void (*call)(), int* mark);
+
 namespace installer {
 namespace {
 
@@ -72,6 +74,22 @@ TEST(FrameLookup, FindsTheDescriptionOfAFunctionOfThisProgramAndNoneForData) {
     EXPECT_EQ(bases.dbase, nullptr);
 
     EXPECT_EQ(_Unwind_Find_FDE(&g_not_code, &bases), nullptr);
+}
+
+void Raise() {
+    throw Error("durch C");
+}
+
+TEST(FrameLookup, AnErrorPassesThroughCodeWithTheCLanguagesUnwindingAndRunsItsCleanup) {
+    int mark = 0;
+    bool caught = false;
+    try {
+        CallWithCleanup(Raise, &mark);
+    } catch (const Error& error) {
+        caught = error.Text() == "durch C";
+    }
+    EXPECT_TRUE(caught);
+    EXPECT_EQ(mark, 1);
 }
 
 } // namespace

@@ -31,9 +31,21 @@ struct Trail {
     log.push_back(-2);
 }
 
+// A function that aligns its own stack and sizes its frame at run time: the compiler
+// describes its frame by expressions, as it does for the program's hashing.
+[[gnu::noinline, gnu::force_align_arg_pointer]] void Aligned(std::vector<int>& log) {
+    alignas(16) volatile unsigned char block[32] = {};
+    auto* extra = static_cast<volatile unsigned char*>(__builtin_alloca(log.size() + 16));
+    extra[0] = 1;
+    block[0] = static_cast<unsigned char>(log.size());
+    Trail trail{log, 4};
+    Second(log);
+    log.push_back(block[0] + extra[0]);
+}
+
 [[gnu::noinline]] void First(std::vector<int>& log) {
     Trail trail{log, 1};
-    Second(log);
+    Aligned(log);
     log.push_back(-1);
 }
 
@@ -45,7 +57,7 @@ TEST(FrameLookup, AnErrorRaisedDeepDownReachesItsHandlerThroughEveryDestructor) 
     } catch (const std::exception& error) {
         EXPECT_STREQ(error.what(), "Fehler in der Tiefe");
     }
-    EXPECT_EQ(log, (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(log, (std::vector<int>{3, 2, 4, 1}));
 
     // And again, with a handler that lets a first error go on to the next one.
     log.clear();
@@ -60,7 +72,7 @@ TEST(FrameLookup, AnErrorRaisedDeepDownReachesItsHandlerThroughEveryDestructor) 
         EXPECT_EQ(error.Text(), "Fehler in der Tiefe");
         log.push_back(20);
     }
-    EXPECT_EQ(log, (std::vector<int>{3, 2, 1, 10, 20}));
+    EXPECT_EQ(log, (std::vector<int>{3, 2, 4, 1, 10, 20}));
 }
 
 int g_not_code = 0;

@@ -8,13 +8,14 @@
 
 #if defined(__i386__) && !defined(__SEH__) && !defined(__USING_SJLJ_EXCEPTIONS__)
 
+#include "app/exception_header.h"
+
 #include <windows.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <unwind.h>
 
 // The start-up code's list of thread-local slots whose values are freed at each
 // thread's end.
@@ -22,28 +23,7 @@ extern "C" int __mingwthr_key_dtor(DWORD key, void (*destructor)(void*));
 
 namespace {
 
-// The runtime's header in front of every exception object, which it fills in itself:
-// a reference count, then the exception's bookkeeping with the unwinder's header last.
-// Only its size matters here; the allocation hands out the bytes after it, zeroed.
-struct Bookkeeping {
-    void* type;
-    void* destructor;
-    void* unexpected_handler;
-    void* terminate_handler;
-    void* next;
-    int handler_count;
-    int handler_switch_value;
-    const unsigned char* action_record;
-    const unsigned char* language_specific_data;
-    std::uintptr_t catch_temp;
-    void* adjusted;
-    _Unwind_Exception unwinder;
-};
-struct Header {
-    int references;
-    Bookkeeping bookkeeping;
-};
-static_assert(sizeof(Header) == 96, "the runtime's exception header is 96 bytes on 32-bit");
+using Header = installer::runtime::ExceptionHeader;
 
 // The spare block: large enough for any exception the program raises (its error type,
 // or the library's out-of-memory ones), taken by one exception at a time.

@@ -10,8 +10,12 @@ namespace {
 // the format in the low bits, what the value is relative to in the next three, and
 // whether it is the address of the pointer meant in the top bit.
 constexpr unsigned kAbsolutePointer = 0x00;
+constexpr unsigned kUnsignedLeb128 = 0x01;
+constexpr unsigned kUnsigned2 = 0x02;
 constexpr unsigned kUnsigned4 = 0x03;
 constexpr unsigned kUnsigned8 = 0x04;
+constexpr unsigned kSignedLeb128 = 0x09;
+constexpr unsigned kSigned2 = 0x0A;
 constexpr unsigned kSigned4 = 0x0B;
 constexpr unsigned kSigned8 = 0x0C;
 constexpr unsigned kRelativeToItself = 0x10;
@@ -23,53 +27,7 @@ template <typename Value> Value Load(const unsigned char* at) {
     return value;
 }
 
-// Reads one value in the format of `encoding` at `at` and moves past it, without its
-// base: a range is a plain count in the same format.
-std::uintptr_t ReadPlain(unsigned encoding, const unsigned char*& at) {
-    std::uintptr_t value;
-    switch (encoding & 0x0F) {
-    case kAbsolutePointer:
-        value = Load<std::uintptr_t>(at);
-        at += sizeof(std::uintptr_t);
-        break;
-    case kUnsigned4:
-        value = Load<std::uint32_t>(at);
-        at += 4;
-        break;
-    case kSigned4:
-        value = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(Load<std::int32_t>(at)));
-        at += 4;
-        break;
-    case kUnsigned8:
-    case kSigned8:
-        value = static_cast<std::uintptr_t>(Load<std::uint64_t>(at));
-        at += 8;
-        break;
-    default:
-        std::abort();
-    }
-    return value;
-}
-
 } // namespace
-
-std::uintptr_t ReadEncoded(unsigned encoding, const unsigned char*& at) {
-    const unsigned char* field = at;
-    std::uintptr_t value = ReadPlain(encoding, at);
-    switch (encoding & 0x70) {
-    case 0:
-        break;
-    case kRelativeToItself:
-        value += reinterpret_cast<std::uintptr_t>(field);
-        break;
-    default:
-        std::abort();
-    }
-    if ((encoding & kIndirect) != 0) {
-        value = Load<std::uintptr_t>(reinterpret_cast<const unsigned char*>(value));
-    }
-    return value;
-}
 
 std::uintptr_t ReadUnsignedLeb128(const unsigned char*& at) {
     std::uintptr_t value = 0;
@@ -96,6 +54,70 @@ std::intptr_t ReadSignedLeb128(const unsigned char*& at) {
         value |= ~std::uintptr_t{0} << shift;
     }
     return static_cast<std::intptr_t>(value);
+}
+
+namespace {
+
+// Reads one value in the format of `encoding` at `at` and moves past it, without its
+// base: a range is a plain count in the same format.
+std::uintptr_t ReadPlain(unsigned encoding, const unsigned char*& at) {
+    std::uintptr_t value;
+    switch (encoding & 0x0F) {
+    case kAbsolutePointer:
+        value = Load<std::uintptr_t>(at);
+        at += sizeof(std::uintptr_t);
+        break;
+    case kUnsigned4:
+        value = Load<std::uint32_t>(at);
+        at += 4;
+        break;
+    case kSigned4:
+        value = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(Load<std::int32_t>(at)));
+        at += 4;
+        break;
+    case kUnsigned8:
+    case kSigned8:
+        value = static_cast<std::uintptr_t>(Load<std::uint64_t>(at));
+        at += 8;
+        break;
+    case kUnsignedLeb128:
+        value = ReadUnsignedLeb128(at);
+        break;
+    case kSignedLeb128:
+        value = static_cast<std::uintptr_t>(ReadSignedLeb128(at));
+        break;
+    case kUnsigned2:
+        value = Load<std::uint16_t>(at);
+        at += 2;
+        break;
+    case kSigned2:
+        value = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(Load<std::int16_t>(at)));
+        at += 2;
+        break;
+    default:
+        std::abort();
+    }
+    return value;
+}
+
+} // namespace
+
+std::uintptr_t ReadEncoded(unsigned encoding, const unsigned char*& at) {
+    const unsigned char* field = at;
+    std::uintptr_t value = ReadPlain(encoding, at);
+    switch (encoding & 0x70) {
+    case 0:
+        break;
+    case kRelativeToItself:
+        value += reinterpret_cast<std::uintptr_t>(field);
+        break;
+    default:
+        std::abort();
+    }
+    if ((encoding & kIndirect) != 0) {
+        value = Load<std::uintptr_t>(reinterpret_cast<const unsigned char*>(value));
+    }
+    return value;
 }
 
 CommonRecord ReadCommon(const unsigned char* record) {
@@ -181,6 +203,21 @@ FoundFrame FindFrame(const unsigned char* table, std::uintptr_t pc) {
             }
         }
         record += 4 + length;
+    }
+}
+
+std::size_t EncodedSize(unsigned encoding) {
+    switch (encoding & 0x07) {
+    case kAbsolutePointer:
+        return sizeof(std::uintptr_t);
+    case kUnsigned2:
+        return 2;
+    case kUnsigned4:
+        return 4;
+    case kUnsigned8:
+        return 8;
+    default: // variable-length values have no fixed size
+        std::abort();
     }
 }
 

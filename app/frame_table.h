@@ -11,6 +11,7 @@
 // an exception that could not find its frames would end it anyway, later and with less
 // to go on.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace installer::runtime {
@@ -22,6 +23,8 @@ constexpr unsigned kEncodingOmitted = 0xFF;
 std::uintptr_t ReadEncoded(unsigned encoding, const unsigned char*& at);
 std::uintptr_t ReadUnsignedLeb128(const unsigned char*& at);
 std::intptr_t ReadSignedLeb128(const unsigned char*& at);
+// The bytes one value of a fixed-size encoding takes.
+std::size_t EncodedSize(unsigned encoding);
 
 struct CommonRecord {
     std::uintptr_t code_alignment = 1;

@@ -2,8 +2,8 @@
 // The runtime's own versions keep every table registered in a sorted index, behind a
 // lock, with the readers for every address encoding, for programs that load code at
 // run time (about 10 KB). This program has one table, its own, registered once before
-// any thread starts: a walk through it finds a frame in well under a millisecond, and
-// an exception is raised only for an error the user is shown.
+// any thread starts; a plain walk through it for each frame is enough, as an exception
+// is raised only for an error the user is then shown.
 
 #if defined(__i386__) && !defined(__SEH__) && !defined(__USING_SJLJ_EXCEPTIONS__)
 

@@ -146,7 +146,7 @@ TEST(FrameTable, FindsTheDescriptionCoveringAnAddressWhateverItsEncoding) {
 
 TEST(FrameTable, EndsTheProgramOnAnEncodingItCannotRead) {
     Table t;
-    const std::size_t strange = t.Common("zR", {0x02}); // 2-byte values: never written
+    const std::size_t strange = t.Common("zR", {0x05}); // a format that does not exist
     t.Description(strange, 0x03, 0x100, 0x10);
     t.Terminator();
     EXPECT_DEATH(FindFrame(t.Data(), 0x100), "");

@@ -7,6 +7,7 @@
 
 #include <new>
 #include <stdexcept>
+#include <string>
 
 namespace installer {
 namespace {
@@ -92,6 +93,46 @@ TEST(Personality, AHandlerForABaseClassGetsThatPartOfTheObject) {
         seen_pointer = right;
     }
     EXPECT_EQ(seen_pointer, static_cast<const RightBase*>(&both));
+}
+
+// Raises and takes an error of its own while it is destroyed by another on its way.
+struct CatchesInside {
+    std::string& seen;
+    ~CatchesInside() {
+        try {
+            throw Error("innen");
+        } catch (const Error& error) {
+            seen = error.Text() + " " + std::to_string(std::uncaught_exceptions());
+        }
+    }
+};
+
+TEST(Personality, ErrorsRaisedWhileAnotherIsOnItsWayAndInItsHandlerAreTheirOwn) {
+    std::string inner;
+    std::string outer;
+    try {
+        CatchesInside catches{inner};
+        throw Error("aussen");
+    } catch (const Error& error) {
+        outer = error.Text();
+    }
+    EXPECT_EQ(inner, "innen 1"); // the outer one was still on its way
+    EXPECT_EQ(outer, "aussen");
+
+    // A handler that raises another: the first is done with, the second goes on.
+    std::string last;
+    try {
+        try {
+            throw Error("erste");
+        } catch (const Error&) {
+            throw std::bad_alloc();
+        }
+    } catch (const std::bad_alloc&) {
+        last = "zweite " + std::to_string(std::uncaught_exceptions());
+    } catch (...) {
+        last = "falsch";
+    }
+    EXPECT_EQ(last, "zweite 0");
 }
 
 } // namespace

@@ -1,0 +1,251 @@
+#include "app/frame_rules.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace installer::runtime {
+namespace {
+
+std::uintptr_t LoadWord(std::uintptr_t address) {
+    std::uintptr_t value;
+    std::memcpy(&value, reinterpret_cast<const void*>(address), sizeof value);
+    return value;
+}
+
+unsigned Register(std::uintptr_t number) {
+    if (number >= kFrameRegisters) {
+        std::abort();
+    }
+    return static_cast<unsigned>(number);
+}
+
+// The few operations compilers write into these expressions for a function that
+// aligns its own stack: a register plus an offset, read through, plus a constant.
+std::uintptr_t Evaluate(const unsigned char* expression, const std::uintptr_t* registers,
+                        bool push_frame, std::uintptr_t frame) {
+    std::uintptr_t stack[8];
+    unsigned depth = 0;
+    if (push_frame) {
+        stack[depth++] = frame;
+    }
+    const unsigned char* at = expression;
+    const std::uintptr_t length = ReadUnsignedLeb128(at);
+    const unsigned char* end = at + length;
+    while (at < end) {
+        const unsigned op = *at++;
+        if (op >= 0x70 && op <= 0x8F) { // the value of a register plus an offset
+            const std::intptr_t offset = ReadSignedLeb128(at);
+            if (depth == 8) {
+                std::abort();
+            }
+            stack[depth++] = registers[Register(op - 0x70)] + static_cast<std::uintptr_t>(offset);
+        } else if (op >= 0x30 && op <= 0x4F) { // a small constant
+            if (depth == 8) {
+                std::abort();
+            }
+            stack[depth++] = op - 0x30;
+        } else if (op == 0x06 && depth > 0) { // read through
+            stack[depth - 1] = LoadWord(stack[depth - 1]);
+        } else if (op == 0x23 && depth > 0) { // plus a constant
+            stack[depth - 1] += ReadUnsignedLeb128(at);
+        } else if (op == 0x22 && depth > 1) { // plus
+            --depth;
+            stack[depth - 1] += stack[depth];
+        } else if (op == 0x1C && depth > 1) { // minus
+            --depth;
+            stack[depth - 1] -= stack[depth];
+        } else {
+            std::abort();
+        }
+    }
+    if (depth == 0) {
+        std::abort();
+    }
+    return stack[depth - 1];
+}
+
+// What the instructions from `at` to `end` do to `rules`, for the addresses before
+// `pc`; `initial` is what a restore goes back to.
+void Execute(const unsigned char* at, const unsigned char* end, const Description& description,
+             std::uintptr_t pc, const FrameRules& initial, FrameRules& rules) {
+    const CommonRecord& common = description.common;
+    std::uintptr_t location = description.start;
+    FrameRules remembered[8];
+    unsigned remembered_count = 0;
+    while (at < end && location < pc) {
+        const unsigned op = *at++;
+        const unsigned low = op & 0x3F;
+        switch (op >> 6) {
+        case 1: // advance
+            location += low * common.code_alignment;
+            continue;
+        case 2: { // offset
+            RegisterRule& rule = rules.registers[Register(low)];
+            rule.kind = RegisterRule::Kind::AtOffset;
+            rule.offset =
+                static_cast<std::intptr_t>(ReadUnsignedLeb128(at)) * common.data_alignment;
+            continue;
+        }
+        case 3: // restore
+            rules.registers[Register(low)] = initial.registers[Register(low)];
+            continue;
+        default:
+            break;
+        }
+        switch (op) {
+        case 0x00: // nothing
+            break;
+        case 0x01: // set the location
+            location = ReadEncoded(common.address_encoding & 0x7F, at);
+            break;
+        case 0x02:
+            location += *at++ * common.code_alignment;
+            break;
+        case 0x03: {
+            std::uint16_t delta;
+            std::memcpy(&delta, at, 2);
+            at += 2;
+            location += delta * common.code_alignment;
+            break;
+        }
+        case 0x04: {
+            std::uint32_t delta;
+            std::memcpy(&delta, at, 4);
+            at += 4;
+            location += delta * common.code_alignment;
+            break;
+        }
+        case 0x05:   // offset, with the register as a number of its own
+        case 0x11:   // the same, with a signed offset
+        case 0x2F: { // the same, with the offset negated
+            RegisterRule& rule = rules.registers[Register(ReadUnsignedLeb128(at))];
+            rule.kind = RegisterRule::Kind::AtOffset;
+            std::intptr_t factor = op == 0x11 ? ReadSignedLeb128(at)
+                                              : static_cast<std::intptr_t>(ReadUnsignedLeb128(at));
+            if (op == 0x2F) {
+                factor = -factor;
+            }
+            rule.offset = factor * common.data_alignment;
+            break;
+        }
+        case 0x06: { // restore, the register as a number
+            const unsigned r = Register(ReadUnsignedLeb128(at));
+            rules.registers[r] = initial.registers[r];
+            break;
+        }
+        case 0x07: // undefined
+            rules.registers[Register(ReadUnsignedLeb128(at))].kind = RegisterRule::Kind::Undefined;
+            break;
+        case 0x08: // the same value
+            rules.registers[Register(ReadUnsignedLeb128(at))] = RegisterRule{};
+            break;
+        case 0x09: { // in another register
+            RegisterRule& rule = rules.registers[Register(ReadUnsignedLeb128(at))];
+            rule.kind = RegisterRule::Kind::InRegister;
+            rule.other = Register(ReadUnsignedLeb128(at));
+            break;
+        }
+        case 0x0A: // remember the rules
+            if (remembered_count == 8) {
+                std::abort();
+            }
+            remembered[remembered_count++] = rules;
+            break;
+        case 0x0B: { // back to the rules remembered; the argument bytes stay
+            if (remembered_count == 0) {
+                std::abort();
+            }
+            const std::uintptr_t argument_bytes = rules.argument_bytes;
+            rules = remembered[--remembered_count];
+            rules.argument_bytes = argument_bytes;
+            break;
+        }
+        case 0x0C: // frame address: register and offset
+            rules.frame_register = Register(ReadUnsignedLeb128(at));
+            rules.frame_offset = static_cast<std::intptr_t>(ReadUnsignedLeb128(at));
+            rules.frame_expression = nullptr;
+            break;
+        case 0x12: // the same, the offset signed and scaled
+            rules.frame_register = Register(ReadUnsignedLeb128(at));
+            rules.frame_offset = ReadSignedLeb128(at) * common.data_alignment;
+            rules.frame_expression = nullptr;
+            break;
+        case 0x0D: // frame address: register
+            rules.frame_register = Register(ReadUnsignedLeb128(at));
+            rules.frame_expression = nullptr;
+            break;
+        case 0x0E: // frame address: offset
+            rules.frame_offset = static_cast<std::intptr_t>(ReadUnsignedLeb128(at));
+            break;
+        case 0x13: // the same, signed and scaled
+            rules.frame_offset = ReadSignedLeb128(at) * common.data_alignment;
+            break;
+        case 0x0F: { // frame address: an expression
+            rules.frame_expression = at;
+            const std::uintptr_t length = ReadUnsignedLeb128(at);
+            at += length;
+            break;
+        }
+        case 0x10: { // kept where an expression says
+            RegisterRule& rule = rules.registers[Register(ReadUnsignedLeb128(at))];
+            rule.kind = RegisterRule::Kind::AtExpression;
+            rule.expression = at;
+            const std::uintptr_t length = ReadUnsignedLeb128(at);
+            at += length;
+            break;
+        }
+        case 0x2E: // bytes of arguments pushed
+            rules.argument_bytes = ReadUnsignedLeb128(at);
+            break;
+        default:
+            std::abort();
+        }
+    }
+}
+
+} // namespace
+
+FrameRules RulesAt(const Description& description, std::uintptr_t pc) {
+    FrameRules initial;
+    // The common record's instructions apply from the function's first byte on.
+    Execute(description.common.instructions, description.common.end, description,
+            ~std::uintptr_t{0}, initial, initial);
+    FrameRules rules = initial;
+    Execute(description.instructions, description.end, description, pc, initial, rules);
+    return rules;
+}
+
+std::uintptr_t FrameAddress(const FrameRules& rules, const std::uintptr_t* registers) {
+    if (rules.frame_expression != nullptr) {
+        return Evaluate(rules.frame_expression, registers, false, 0);
+    }
+    return registers[rules.frame_register] + static_cast<std::uintptr_t>(rules.frame_offset);
+}
+
+bool CallerRegisters(const FrameRules& rules, unsigned return_address_column,
+                     unsigned stack_register, const std::uintptr_t* registers,
+                     std::uintptr_t* caller) {
+    const std::uintptr_t frame = FrameAddress(rules, registers);
+    for (unsigned r = 0; r < kFrameRegisters; ++r) {
+        const RegisterRule& rule = rules.registers[r];
+        switch (rule.kind) {
+        case RegisterRule::Kind::Unchanged:
+        case RegisterRule::Kind::Undefined:
+            caller[r] = r == stack_register ? frame : registers[r];
+            break;
+        case RegisterRule::Kind::AtOffset:
+            caller[r] = LoadWord(frame + static_cast<std::uintptr_t>(rule.offset));
+            break;
+        case RegisterRule::Kind::AtExpression:
+            caller[r] = LoadWord(Evaluate(rule.expression, registers, true, frame));
+            break;
+        case RegisterRule::Kind::InRegister:
+            caller[r] = registers[rule.other];
+            break;
+        }
+    }
+    return Register(return_address_column) < kFrameRegisters &&
+           rules.registers[return_address_column].kind != RegisterRule::Kind::Undefined;
+}
+
+} // namespace installer::runtime

@@ -21,14 +21,15 @@ namespace {
 // fast as a copy goes, and a few keep up.
 constexpr DWORD kMostWorkers = 12;
 constexpr DWORD kMostWorkersWithInstructions = 3;
-// Buffers beyond one per worker, so that reading goes on while every worker hashes.
-constexpr std::size_t kSpareBuffers = 4;
-constexpr std::size_t kMostBuffers = kMostWorkers + kSpareBuffers;
+// How far the copy may run ahead of the hashing, in chunks. They cost no memory of
+// ours: the workers read them back from the system's cache.
+constexpr std::size_t kMostQueued = 16;
 
 struct Chunk {
     std::size_t copy = 0;
     std::size_t index = 0; // in chunks_
-    char* bytes = nullptr;
+    HANDLE target = nullptr;
+    std::uint64_t offset = 0;
     std::size_t size = 0;
 };
 
@@ -36,9 +37,21 @@ struct Chunk {
 struct CopyDigests {
     std::size_t first = 0;
     std::size_t count = 0;
-    std::size_t hashing = 0; // chunks handed out and not yet hashed
+    std::size_t hashing = 0; // chunks written and not yet hashed
     bool failed = false;
+    bool written = false; // the copy is done writing its target
+    bool closed = false;  // and the target is closed
+    UniqueFile target;    // held until its chunks are hashed
 };
+
+// Reads and writes at `offset`, whatever the handle's own position: the workers read
+// back through the handle the copy writes with.
+OVERLAPPED At(std::uint64_t offset) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return at;
+}
 
 class Win32DigestingCopier final : public DigestingCopier {
 public:
@@ -54,12 +67,11 @@ public:
         if (!instructions_) {
             hashes_ = std::make_unique<Sha256[]>(workers_);
         }
-        // Not cleared: pages are touched only once a copy fills them.
-        const std::size_t buffers = workers_ + kSpareBuffers;
-        memory_ = std::make_unique_for_overwrite<char[]>(buffers * kDigestChunk);
-        for (std::size_t i = 0; i < buffers; ++i) {
-            free_[freeCount_++] = memory_.get() + i * kDigestChunk;
-        }
+        // One buffer for the copy and one for each worker, none of them passed from
+        // one processor to another: writing into memory that another processor has
+        // just read makes the copy's reads half as fast again. Not cleared: pages are
+        // touched only once a copy fills them.
+        memory_ = std::make_unique_for_overwrite<char[]>((workers_ + 1) * kDigestChunk);
         for (DWORD i = 0; i < workers_; ++i) {
             if (!hashed_ || !threads_[i].Start(&Win32DigestingCopier::Work, this)) {
                 Stop();
@@ -72,40 +84,45 @@ public:
 
     std::optional<std::size_t> Copy(std::string_view source, std::string_view target) override;
     Digest DigestOf(std::size_t number) override;
+    void Settle() override {
+        WaitUntil([this] { return open_ == 0; });
+    }
 
 private:
     static DWORD WINAPI Work(void* self);
-    // With the system's `hash`, or with the processor's instructions when null.
-    void Hash(Sha256* hash);
+    // With the system's `hash`, or with the processor's instructions when null; into
+    // the worker's own `buffer`.
+    void Hash(Sha256* hash, char* buffer);
     void Stop();
 
-    // Waits until a worker has hashed a chunk, serving the windows meanwhile.
+    // Waits until `ready()` (asked under the lock) holds, serving the windows meanwhile.
+    template <typename Ready> void WaitUntil(Ready ready);
     void WaitForHashed();
-    char* TakeBuffer();
-    void GiveBack(char* buffer);
     bool CopyChunks(HANDLE from, HANDLE to, std::size_t number);
+    // The copy is done with its target; closes the target when nothing is left to hash.
+    void Written(std::size_t number);
+    void Closed(std::size_t number);
 
     WindowService windows_;
-    UniqueKernelHandle hashed_; // set whenever a chunk has been hashed
+    UniqueKernelHandle hashed_; // set when a chunk is hashed while the copy waits
     const bool instructions_ = HasShaInstructions();
     DWORD workers_ = 0;
     std::unique_ptr<Sha256[]> hashes_; // one per worker, without the instructions
-    std::unique_ptr<char[]> memory_;   // the buffers
+    std::unique_ptr<char[]> memory_;   // the buffers: the copy's first, then the workers'
     ChunkedDigest combined_;           // the window thread's
 
-    // Shared with the workers, under the lock. Each queued chunk holds a buffer, so
-    // the queue is never longer than there are buffers.
+    // Shared with the workers, under the lock.
     Lock lock_;
     CONDITION_VARIABLE work_ = CONDITION_VARIABLE_INIT;
-    std::array<Chunk, kMostBuffers> queue_{};
+    std::array<Chunk, kMostQueued> queue_{};
     std::size_t queueFirst_ = 0;
     std::size_t queueCount_ = 0;
-    std::array<char*, kMostBuffers> free_{};
-    std::size_t freeCount_ = 0;
     // Touched by the workers under the lock only, so they may grow meanwhile.
     std::vector<CopyDigests> copies_;
     std::vector<Digest> chunks_;
+    std::size_t open_ = 0; // targets not yet closed
     DWORD nextWorker_ = 0;
+    bool waiting_ = false; // the window thread waits for hashed_
     bool stopping_ = false;
 
     std::array<WorkerThread, kMostWorkers> threads_; // last: ended before what they use
@@ -126,17 +143,17 @@ void Win32DigestingCopier::Stop() {
 // compiler's 16-byte values (the SHA instructions' state) need 16: realigned here.
 __attribute__((force_align_arg_pointer)) DWORD WINAPI Win32DigestingCopier::Work(void* self) {
     auto* copier = static_cast<Win32DigestingCopier*>(self);
-    Sha256* hash = nullptr;
+    DWORD worker = 0;
     {
         Locked locked(copier->lock_);
-        const DWORD worker = copier->nextWorker_++;
-        hash = copier->instructions_ ? nullptr : &copier->hashes_[worker];
+        worker = copier->nextWorker_++;
     }
-    copier->Hash(hash);
+    copier->Hash(copier->instructions_ ? nullptr : &copier->hashes_[worker],
+                 copier->memory_.get() + (worker + 1) * kDigestChunk);
     return 0;
 }
 
-void Win32DigestingCopier::Hash(Sha256* hash) {
+void Win32DigestingCopier::Hash(Sha256* hash, char* buffer) {
     for (;;) {
         Chunk chunk;
         {
@@ -148,30 +165,88 @@ void Win32DigestingCopier::Hash(Sha256* hash) {
                 return;
             }
             chunk = queue_[queueFirst_];
-            queueFirst_ = (queueFirst_ + 1) % kMostBuffers;
+            queueFirst_ = (queueFirst_ + 1) % kMostQueued;
             --queueCount_;
         }
+        // The bytes that reached the target, read back through the copy's handle,
+        // which nothing else can open meanwhile.
+        OVERLAPPED at = At(chunk.offset);
+        DWORD read = 0;
+        bool hashed = ReadFile(chunk.target, buffer, static_cast<DWORD>(chunk.size), &read, &at) &&
+                      read == chunk.size;
         Digest digest{};
-        bool hashed = true;
         try {
-            if (hash != nullptr) {
-                hash->Update(chunk.bytes, chunk.size);
+            if (!hashed) {
+            } else if (hash != nullptr) {
+                hash->Update(buffer, chunk.size);
                 digest = hash->Finish();
             } else {
-                digest = Sha256WithShaInstructions(chunk.bytes, chunk.size);
+                digest = Sha256WithShaInstructions(buffer, chunk.size);
             }
         } catch (...) {
             hashed = false;
         }
+        UniqueFile done;
+        bool wake = false;
         {
             Locked locked(lock_);
             CopyDigests& copy = copies_[chunk.copy];
             chunks_[chunk.index] = digest;
             copy.failed = copy.failed || !hashed;
-            --copy.hashing;
-            free_[freeCount_++] = chunk.bytes;
+            if (--copy.hashing == 0 && copy.written) {
+                done.reset(copy.target.release());
+            }
+            wake = waiting_;
         }
+        if (done) {
+            // Outside the lock: closing a large file can take a while.
+            done.reset();
+            Closed(chunk.copy);
+        } else if (wake) {
+            SetEvent(hashed_.get());
+        }
+    }
+}
+
+void Win32DigestingCopier::Closed(std::size_t number) {
+    bool wake = false;
+    {
+        Locked locked(lock_);
+        copies_[number].closed = true;
+        --open_;
+        wake = waiting_;
+    }
+    if (wake) {
         SetEvent(hashed_.get());
+    }
+}
+
+void Win32DigestingCopier::Written(std::size_t number) {
+    UniqueFile done;
+    {
+        Locked locked(lock_);
+        CopyDigests& copy = copies_[number];
+        copy.written = true;
+        if (copy.hashing == 0) {
+            done.reset(copy.target.release());
+        }
+    }
+    if (done) {
+        done.reset();
+        Closed(number);
+    }
+}
+
+template <typename Ready> void Win32DigestingCopier::WaitUntil(Ready ready) {
+    for (;;) {
+        {
+            Locked locked(lock_);
+            waiting_ = !ready();
+            if (!waiting_) {
+                return;
+            }
+        }
+        WaitForHashed();
     }
 }
 
@@ -189,26 +264,9 @@ void Win32DigestingCopier::WaitForHashed() {
     }
 }
 
-char* Win32DigestingCopier::TakeBuffer() {
-    for (;;) {
-        {
-            Locked locked(lock_);
-            if (freeCount_ > 0) {
-                return free_[--freeCount_];
-            }
-        }
-        WaitForHashed();
-    }
-}
-
-void Win32DigestingCopier::GiveBack(char* buffer) {
-    Locked locked(lock_);
-    free_[freeCount_++] = buffer;
-}
-
 bool Win32DigestingCopier::CopyChunks(HANDLE from, HANDLE to, std::size_t number) {
-    for (;;) {
-        char* buffer = TakeBuffer();
+    char* buffer = memory_.get();
+    for (std::uint64_t offset = 0;;) {
         // A file's read ends short only at its end; a pipe or a network file may give
         // less at a time.
         std::size_t size = 0;
@@ -221,23 +279,26 @@ bool Win32DigestingCopier::CopyChunks(HANDLE from, HANDLE to, std::size_t number
             size += read;
         }
         DWORD written = 0;
-        if (!ok ||
-            (size > 0 && (!WriteFile(to, buffer, static_cast<DWORD>(size), &written, nullptr) ||
-                          written != size))) {
-            GiveBack(buffer);
+        OVERLAPPED at = At(offset);
+        if (!ok || (size > 0 && (!WriteFile(to, buffer, static_cast<DWORD>(size), &written, &at) ||
+                                 written != size))) {
             return false;
         }
         if (size == 0) {
-            GiveBack(buffer);
             return true;
         }
+        // Only this thread adds to the queue: once there is room, there stays room.
+        WaitUntil([this] { return queueCount_ < kMostQueued; });
         {
             Locked locked(lock_);
             CopyDigests& copy = copies_[number];
             ++copy.count;
             ++copy.hashing;
-            queue_[(queueFirst_ + queueCount_++) % kMostBuffers] = {
-                .copy = number, .index = chunks_.size(), .bytes = buffer, .size = size};
+            queue_[(queueFirst_ + queueCount_++) % kMostQueued] = {.copy = number,
+                                                                   .index = chunks_.size(),
+                                                                   .target = to,
+                                                                   .offset = offset,
+                                                                   .size = size};
             chunks_.emplace_back();
         }
         WakeConditionVariable(&work_);
@@ -247,6 +308,7 @@ bool Win32DigestingCopier::CopyChunks(HANDLE from, HANDLE to, std::size_t number
         if (size < kDigestChunk) {
             return true;
         }
+        offset += size;
     }
 }
 
@@ -264,23 +326,27 @@ std::optional<std::size_t> Win32DigestingCopier::Copy(std::string_view source,
     // Replacing a hidden or system file takes those attributes, as CopyFileA does.
     const DWORD keep = targetIsNew ? 0 : existing & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
     // A new file is made new rather than truncated: Linux flushes a file truncated and
-    // written again when it is closed, which keeps Wine's close of a large copy (and
-    // the window) waiting a tenth of a second.
-    UniqueFile to(CreateFileA(targetPath.c_str(), GENERIC_WRITE, 0, nullptr,
+    // written again when it is closed, which keeps Wine's close of a large copy
+    // waiting a tenth of a second.
+    UniqueFile to(CreateFileA(targetPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               targetIsNew ? CREATE_NEW : CREATE_ALWAYS,
                               keep | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!to) {
         return std::nullopt;
     }
+    const HANDLE file = to.get();
     std::size_t number = 0;
     {
         Locked locked(lock_);
         number = copies_.size();
-        copies_.push_back({.first = chunks_.size()});
+        copies_.push_back({.first = chunks_.size(), .target = std::move(to)});
+        ++open_;
     }
-    const bool copied = CopyChunks(from.get(), to.get(), number) &&
-                        SetFileTime(to.get(), nullptr, nullptr, &info.ftLastWriteTime);
-    to.reset();
+    const bool copied = CopyChunks(from.get(), file, number) &&
+                        SetFileTime(file, nullptr, nullptr, &info.ftLastWriteTime);
+    // The workers close the target once they have hashed it; the attributes are set
+    // by name meanwhile, as the handle holds no attribute.
+    Written(number);
     // The source's attributes, read-only included, as CopyFileA gives them.
     if (copied && SetFileAttributesA(targetPath.c_str(), info.dwFileAttributes)) {
         return number;
@@ -288,28 +354,24 @@ std::optional<std::size_t> Win32DigestingCopier::Copy(std::string_view source,
     // A new file cut short (a full disk) would pass for the real one; a file that was
     // there before is never ours to delete.
     if (targetIsNew) {
+        WaitUntil([this, number] { return copies_[number].closed; });
         DeleteFileA(targetPath.c_str());
     }
     return std::nullopt;
 }
 
 Digest Win32DigestingCopier::DigestOf(std::size_t number) {
-    for (;;) {
-        {
-            Locked locked(lock_);
-            const CopyDigests& copy = copies_[number];
-            if (copy.hashing == 0) {
-                if (copy.failed) {
-                    RaiseNoDigest();
-                }
-                for (std::size_t i = 0; i < copy.count; ++i) {
-                    combined_.AddChunkDigest(chunks_[copy.first + i]);
-                }
-                return combined_.Finish();
-            }
-        }
-        WaitForHashed();
+    // Closed, so that a copy that differs can be deleted right away.
+    WaitUntil([this, number] { return copies_[number].closed; });
+    Locked locked(lock_);
+    const CopyDigests& copy = copies_[number];
+    if (copy.failed) {
+        RaiseNoDigest();
     }
+    for (std::size_t i = 0; i < copy.count; ++i) {
+        combined_.AddChunkDigest(chunks_[copy.first + i]);
+    }
+    return combined_.Finish();
 }
 
 } // namespace

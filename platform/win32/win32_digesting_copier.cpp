@@ -37,11 +37,11 @@ struct Chunk {
 struct CopyDigests {
     std::size_t first = 0;
     std::size_t count = 0;
-    std::size_t hashing = 0; // chunks written and not yet hashed
+    // The chunks written and not yet hashed, and one more while the copy writes.
+    std::size_t outstanding = 1;
     bool failed = false;
-    bool written = false; // the copy is done writing its target
-    bool closed = false;  // and the target is closed
-    UniqueFile target;    // held until its chunks are hashed
+    bool closed = false; // nothing outstanding, and the target closed
+    UniqueFile target;   // held until then
 };
 
 // Reads and writes at `offset`, whatever the handle's own position: the workers read
@@ -85,7 +85,10 @@ public:
     std::optional<std::size_t> Copy(std::string_view source, std::string_view target) override;
     Digest DigestOf(std::size_t number) override;
     void Settle() override {
-        WaitUntil([this] { return open_ == 0; });
+        // Only this thread adds copies.
+        for (std::size_t number = 0; number < copies_.size(); ++number) {
+            WaitFor(number);
+        }
     }
 
 private:
@@ -95,13 +98,16 @@ private:
     void Hash(Sha256* hash, char* buffer);
     void Stop();
 
-    // Waits until `ready()` (asked under the lock) holds, serving the windows meanwhile.
-    template <typename Ready> void WaitUntil(Ready ready);
+    // For WaitFor: room in the queue, in place of a copy's number.
+    static constexpr std::size_t kRoom = SIZE_MAX;
+    // Waits until copy `number`'s target is closed (or with kRoom until there is room
+    // in the queue), serving the windows meanwhile.
+    void WaitFor(std::size_t number);
     void WaitForHashed();
     bool CopyChunks(HANDLE from, HANDLE to, std::size_t number);
-    // The copy is done with its target; closes the target when nothing is left to hash.
-    void Written(std::size_t number);
-    void Closed(std::size_t number);
+    // One thing less that copy `number` waits for (a chunk hashed, or the copy done
+    // writing); closes its target once nothing is left.
+    void Release(std::size_t number);
 
     WindowService windows_;
     UniqueKernelHandle hashed_; // set when a chunk is hashed while the copy waits
@@ -120,7 +126,6 @@ private:
     // Touched by the workers under the lock only, so they may grow meanwhile.
     std::vector<CopyDigests> copies_;
     std::vector<Digest> chunks_;
-    std::size_t open_ = 0; // targets not yet closed
     DWORD nextWorker_ = 0;
     bool waiting_ = false; // the window thread waits for hashed_
     bool stopping_ = false;
@@ -186,34 +191,32 @@ void Win32DigestingCopier::Hash(Sha256* hash, char* buffer) {
         } catch (...) {
             hashed = false;
         }
-        UniqueFile done;
-        bool wake = false;
         {
             Locked locked(lock_);
             CopyDigests& copy = copies_[chunk.copy];
             chunks_[chunk.index] = digest;
             copy.failed = copy.failed || !hashed;
-            if (--copy.hashing == 0 && copy.written) {
-                done.reset(copy.target.release());
-            }
-            wake = waiting_;
         }
-        if (done) {
-            // Outside the lock: closing a large file can take a while.
-            done.reset();
-            Closed(chunk.copy);
-        } else if (wake) {
-            SetEvent(hashed_.get());
-        }
+        Release(chunk.copy);
     }
 }
 
-void Win32DigestingCopier::Closed(std::size_t number) {
+void Win32DigestingCopier::Release(std::size_t number) {
+    UniqueFile done;
     bool wake = false;
     {
         Locked locked(lock_);
+        CopyDigests& copy = copies_[number];
+        if (--copy.outstanding == 0) {
+            done.reset(copy.target.release());
+        }
+        wake = waiting_;
+    }
+    if (done) {
+        // Outside the lock: closing a large file can take a while.
+        done.reset();
+        Locked locked(lock_);
         copies_[number].closed = true;
-        --open_;
         wake = waiting_;
     }
     if (wake) {
@@ -221,27 +224,11 @@ void Win32DigestingCopier::Closed(std::size_t number) {
     }
 }
 
-void Win32DigestingCopier::Written(std::size_t number) {
-    UniqueFile done;
-    {
-        Locked locked(lock_);
-        CopyDigests& copy = copies_[number];
-        copy.written = true;
-        if (copy.hashing == 0) {
-            done.reset(copy.target.release());
-        }
-    }
-    if (done) {
-        done.reset();
-        Closed(number);
-    }
-}
-
-template <typename Ready> void Win32DigestingCopier::WaitUntil(Ready ready) {
+void Win32DigestingCopier::WaitFor(std::size_t number) {
     for (;;) {
         {
             Locked locked(lock_);
-            waiting_ = !ready();
+            waiting_ = number == kRoom ? queueCount_ == kMostQueued : !copies_[number].closed;
             if (!waiting_) {
                 return;
             }
@@ -288,12 +275,12 @@ bool Win32DigestingCopier::CopyChunks(HANDLE from, HANDLE to, std::size_t number
             return true;
         }
         // Only this thread adds to the queue: once there is room, there stays room.
-        WaitUntil([this] { return queueCount_ < kMostQueued; });
+        WaitFor(kRoom);
         {
             Locked locked(lock_);
             CopyDigests& copy = copies_[number];
             ++copy.count;
-            ++copy.hashing;
+            ++copy.outstanding;
             queue_[(queueFirst_ + queueCount_++) % kMostQueued] = {.copy = number,
                                                                    .index = chunks_.size(),
                                                                    .target = to,
@@ -340,13 +327,12 @@ std::optional<std::size_t> Win32DigestingCopier::Copy(std::string_view source,
         Locked locked(lock_);
         number = copies_.size();
         copies_.push_back({.first = chunks_.size(), .target = std::move(to)});
-        ++open_;
     }
     const bool copied = CopyChunks(from.get(), file, number) &&
                         SetFileTime(file, nullptr, nullptr, &info.ftLastWriteTime);
     // The workers close the target once they have hashed it; the attributes are set
     // by name meanwhile, as the handle holds no attribute.
-    Written(number);
+    Release(number);
     // The source's attributes, read-only included, as CopyFileA gives them.
     if (copied && SetFileAttributesA(targetPath.c_str(), info.dwFileAttributes)) {
         return number;
@@ -354,7 +340,7 @@ std::optional<std::size_t> Win32DigestingCopier::Copy(std::string_view source,
     // A new file cut short (a full disk) would pass for the real one; a file that was
     // there before is never ours to delete.
     if (targetIsNew) {
-        WaitUntil([this, number] { return copies_[number].closed; });
+        WaitFor(number);
         DeleteFileA(targetPath.c_str());
     }
     return std::nullopt;
@@ -362,7 +348,7 @@ std::optional<std::size_t> Win32DigestingCopier::Copy(std::string_view source,
 
 Digest Win32DigestingCopier::DigestOf(std::size_t number) {
     // Closed, so that a copy that differs can be deleted right away.
-    WaitUntil([this, number] { return copies_[number].closed; });
+    WaitFor(number);
     Locked locked(lock_);
     const CopyDigests& copy = copies_[number];
     if (copy.failed) {

@@ -242,13 +242,17 @@ struct Figures {
 };
 
 void Measure(const Package& package, bool sealedFirst, bool other, Figures& figures) {
-    // The other build's runs between this build's, in the same order.
-    if (other) {
+    // The other build's runs before this build's in one run and after them in the
+    // next: each install leaves the system more written data to put on the disk.
+    const auto measureOther = [&] {
         for (const bool sealed : {sealedFirst, !sealedFirst}) {
             (sealed ? figures.otherSealed : figures.otherUnsealed)
                 .values.push_back(
                     InstallOnce(package, sealed ? kOtherSealed : kOtherUnsealed).milliseconds);
         }
+    };
+    if (other && !sealedFirst) {
+        measureOther();
     }
     for (const bool sealed : {sealedFirst, !sealedFirst}) {
         const Install install = InstallOnce(package, sealed ? kSealed : kUnsealed);
@@ -258,6 +262,9 @@ void Measure(const Package& package, bool sealedFirst, bool other, Figures& figu
         if (sealed) {
             figures.gap.values.push_back(install.longestGapMs);
         }
+    }
+    if (other && sealedFirst) {
+        measureOther();
     }
     figures.copyLoop.values.push_back(CopyLoop(package));
 }

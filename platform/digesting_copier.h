@@ -2,7 +2,7 @@
 
 // Copies whose digest is taken of exactly the bytes written, while they are written:
 // the source is read once, through one handle, and the digest is taken of what reached
-// the target through the handle that wrote it, which nothing else can open until then.
+// the target, read back while the copy still holds it and nothing else can write it.
 // A check of that digest cannot be fooled by a source or a target changed between the
 // copy and the check. The hashing may go on after the copy returns (on other
 // processors), so that the next copy need not wait for it.

@@ -24,11 +24,16 @@ constexpr DWORD kMostWorkersWithInstructions = 3;
 // How far the copy may run ahead of the hashing, in chunks. They cost no memory of
 // ours: the workers read them back from the system's cache.
 constexpr std::size_t kMostQueued = 16;
+// A chunk is read and written in pieces. Wine on a busy machine held whole-megabyte
+// writes up for a tenth to a third of a second now and then (5 runs in 20 of 26 files
+// of 20 MiB, in pieces of 256 KiB none); and the piece just read is still in the
+// processor's cache when it is written.
+constexpr DWORD kPiece = 256 * 1024;
 
 struct Chunk {
     std::size_t copy = 0;
     std::size_t index = 0; // in chunks_
-    HANDLE target = nullptr;
+    HANDLE readBack = nullptr;
     std::uint64_t offset = 0;
     std::size_t size = 0;
 };
@@ -41,17 +46,12 @@ struct CopyDigests {
     std::size_t outstanding = 1;
     bool failed = false;
     bool closed = false; // nothing outstanding, and the target closed
-    UniqueFile target;   // held until then
+    // Held until then: nothing else can open the target to write while the copy's
+    // handle is open. The workers read it back through a handle of their own, so that
+    // their reads leave the copy's position in the file alone.
+    UniqueFile target;
+    UniqueFile readBack;
 };
-
-// Reads and writes at `offset`, whatever the handle's own position: the workers read
-// back through the handle the copy writes with.
-OVERLAPPED At(std::uint64_t offset) {
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(offset);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    return at;
-}
 
 class Win32DigestingCopier final : public DigestingCopier {
 public:
@@ -104,7 +104,7 @@ private:
     // in the queue), serving the windows meanwhile.
     void WaitFor(std::size_t number);
     void WaitForHashed();
-    bool CopyChunks(HANDLE from, HANDLE to, std::size_t number);
+    bool CopyChunks(HANDLE from, HANDLE to, HANDLE readBack, std::size_t number);
     // One thing less that copy `number` waits for (a chunk hashed, or the copy done
     // writing); closes its target once nothing is left.
     void Release(std::size_t number);
@@ -138,7 +138,11 @@ void Win32DigestingCopier::Stop() {
         Locked locked(lock_);
         stopping_ = true;
     }
-    WakeAllConditionVariable(&work_);
+    // One wake for each worker that may wait; one busy meanwhile sees the stop before
+    // it waits again.
+    for (DWORD i = 0; i < workers_; ++i) {
+        WakeConditionVariable(&work_);
+    }
     for (WorkerThread& thread : threads_) {
         thread.Join();
     }
@@ -173,12 +177,14 @@ void Win32DigestingCopier::Hash(Sha256* hash, char* buffer) {
             queueFirst_ = (queueFirst_ + 1) % kMostQueued;
             --queueCount_;
         }
-        // The bytes that reached the target, read back through the copy's handle,
-        // which nothing else can open meanwhile.
-        OVERLAPPED at = At(chunk.offset);
+        // The bytes that reached the target, read back while nothing else can write it.
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(chunk.offset);
+        at.OffsetHigh = static_cast<DWORD>(chunk.offset >> 32);
         DWORD read = 0;
-        bool hashed = ReadFile(chunk.target, buffer, static_cast<DWORD>(chunk.size), &read, &at) &&
-                      read == chunk.size;
+        bool hashed =
+            ReadFile(chunk.readBack, buffer, static_cast<DWORD>(chunk.size), &read, &at) &&
+            read == chunk.size;
         Digest digest{};
         try {
             if (!hashed) {
@@ -203,17 +209,20 @@ void Win32DigestingCopier::Hash(Sha256* hash, char* buffer) {
 
 void Win32DigestingCopier::Release(std::size_t number) {
     UniqueFile done;
+    UniqueFile doneReading;
     bool wake = false;
     {
         Locked locked(lock_);
         CopyDigests& copy = copies_[number];
         if (--copy.outstanding == 0) {
             done.reset(copy.target.release());
+            doneReading.reset(copy.readBack.release());
         }
         wake = waiting_;
     }
     if (done) {
         // Outside the lock: closing a large file can take a while.
+        doneReading.reset();
         done.reset();
         Locked locked(lock_);
         copies_[number].closed = true;
@@ -251,24 +260,26 @@ void Win32DigestingCopier::WaitForHashed() {
     }
 }
 
-bool Win32DigestingCopier::CopyChunks(HANDLE from, HANDLE to, std::size_t number) {
+bool Win32DigestingCopier::CopyChunks(HANDLE from, HANDLE to, HANDLE readBack, std::size_t number) {
     char* buffer = memory_.get();
     for (std::uint64_t offset = 0;;) {
         // A file's read ends short only at its end; a pipe or a network file may give
         // less at a time.
         std::size_t size = 0;
         DWORD read = 0;
+        DWORD written = 0;
         BOOL ok = TRUE;
         while (size < kDigestChunk &&
-               (ok = ReadFile(from, buffer + size, static_cast<DWORD>(kDigestChunk - size), &read,
+               (ok = ReadFile(from, buffer + size,
+                              std::min(kPiece, static_cast<DWORD>(kDigestChunk - size)), &read,
                               nullptr)) &&
                read > 0) {
+            if (!WriteFile(to, buffer + size, read, &written, nullptr) || written != read) {
+                return false;
+            }
             size += read;
         }
-        DWORD written = 0;
-        OVERLAPPED at = At(offset);
-        if (!ok || (size > 0 && (!WriteFile(to, buffer, static_cast<DWORD>(size), &written, &at) ||
-                                 written != size))) {
+        if (!ok) {
             return false;
         }
         if (size == 0) {
@@ -283,7 +294,7 @@ bool Win32DigestingCopier::CopyChunks(HANDLE from, HANDLE to, std::size_t number
             ++copy.outstanding;
             queue_[(queueFirst_ + queueCount_++) % kMostQueued] = {.copy = number,
                                                                    .index = chunks_.size(),
-                                                                   .target = to,
+                                                                   .readBack = readBack,
                                                                    .offset = offset,
                                                                    .size = size};
             chunks_.emplace_back();
@@ -315,20 +326,26 @@ std::optional<std::size_t> Win32DigestingCopier::Copy(std::string_view source,
     // A new file is made new rather than truncated: Linux flushes a file truncated and
     // written again when it is closed, which keeps Wine's close of a large copy
     // waiting a tenth of a second.
-    UniqueFile to(CreateFileA(targetPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+    UniqueFile to(CreateFileA(targetPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               targetIsNew ? CREATE_NEW : CREATE_ALWAYS,
                               keep | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!to) {
         return std::nullopt;
     }
     const HANDLE file = to.get();
+    // The same file again, not opened by name, which a re-pointed folder could send
+    // elsewhere.
+    UniqueFile readBack(ReOpenFile(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0));
+    const HANDLE reading = readBack.get();
     std::size_t number = 0;
     {
         Locked locked(lock_);
         number = copies_.size();
-        copies_.push_back({.first = chunks_.size(), .target = std::move(to)});
+        copies_.push_back(
+            {.first = chunks_.size(), .target = std::move(to), .readBack = std::move(readBack)});
     }
-    const bool copied = CopyChunks(from.get(), file, number) &&
+    const bool copied = reading != INVALID_HANDLE_VALUE &&
+                        CopyChunks(from.get(), file, reading, number) &&
                         SetFileTime(file, nullptr, nullptr, &info.ftLastWriteTime);
     // The workers close the target once they have hashed it; the attributes are set
     // by name meanwhile, as the handle holds no attribute.

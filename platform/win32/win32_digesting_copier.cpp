@@ -25,8 +25,8 @@ constexpr DWORD kMostWorkersWithInstructions = 3;
 // ours: the workers read them back from the system's cache.
 constexpr std::size_t kMostQueued = 16;
 // A chunk is read and written in pieces. Wine on a busy machine held whole-megabyte
-// writes up for a tenth to a third of a second now and then (5 runs in 20 of 26 files
-// of 20 MiB, in pieces of 256 KiB none); and the piece just read is still in the
+// writes up for a tenth to half a second now and then (in 5 of 20 copies of 26 files
+// of 20 MiB; in pieces of 256 KiB in none); and the piece just read is still in the
 // processor's cache when it is written.
 constexpr DWORD kPiece = 256 * 1024;
 

@@ -69,8 +69,8 @@ public:
         }
         // One buffer for the copy and one for each worker, none of them passed from
         // one processor to another: writing into memory that another processor has
-        // just read makes the copy's reads half as fast again. Not cleared: pages are
-        // touched only once a copy fills them.
+        // just read made the copy's reads two and a half times as slow. Not cleared:
+        // pages are touched only once a copy fills them.
         memory_ = std::make_unique_for_overwrite<char[]>((workers_ + 1) * kDigestChunk);
         for (DWORD i = 0; i < workers_; ++i) {
             if (!hashed_ || !threads_[i].Start(&Win32DigestingCopier::Work, this)) {
@@ -187,11 +187,10 @@ void Win32DigestingCopier::Hash(Sha256* hash, char* buffer) {
             read == chunk.size;
         Digest digest{};
         try {
-            if (!hashed) {
-            } else if (hash != nullptr) {
+            if (hashed && hash != nullptr) {
                 hash->Update(buffer, chunk.size);
                 digest = hash->Finish();
-            } else {
+            } else if (hashed) {
                 digest = Sha256WithShaInstructions(buffer, chunk.size);
             }
         } catch (...) {
@@ -347,8 +346,9 @@ std::optional<std::size_t> Win32DigestingCopier::Copy(std::string_view source,
     const bool copied = reading != INVALID_HANDLE_VALUE &&
                         CopyChunks(from.get(), file, reading, number) &&
                         SetFileTime(file, nullptr, nullptr, &info.ftLastWriteTime);
-    // The workers close the target once they have hashed it; the attributes are set
-    // by name meanwhile, as the handle holds no attribute.
+    // The workers close the target once they have hashed it. Its handles do not stand
+    // in the way of setting its attributes by name meanwhile: sharing is about reading,
+    // writing and deleting.
     Release(number);
     // The source's attributes, read-only included, as CopyFileA gives them.
     if (copied && SetFileAttributesA(targetPath.c_str(), info.dwFileAttributes)) {

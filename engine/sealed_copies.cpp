@@ -62,6 +62,10 @@ void SealedCopies::CheckAll() {
 }
 
 void SealedCopies::TakeBack(std::size_t first) {
+    if (copier_ && pending_.size() > first) {
+        // A copy still being hashed holds its target, which cannot be deleted then.
+        copier_->Settle();
+    }
     while (pending_.size() > first) {
         const Pending& copy = pending_.back();
         if (!copy.target.empty()) {

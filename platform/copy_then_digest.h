@@ -37,6 +37,7 @@ public:
     }
 
     Digest DigestOf(std::size_t number) override { return digests_.at(number); }
+    void Settle() override {}
 
 private:
     System& system_;

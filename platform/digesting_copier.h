@@ -1,10 +1,11 @@
 #pragma once
 
 // Copies whose digest is taken of exactly the bytes written, while they are written:
-// the source is read once, through one handle, and what was read is both written to
-// the target and hashed. A check of that digest cannot be fooled by a source or a
-// target changed between the copy and the check. The hashing may go on after the
-// copy returns (on other processors), so that the next copy need not wait for it.
+// the source is read once, through one handle, and the digest is taken of what reached
+// the target, read back while the copy still holds it and nothing else can write it.
+// A check of that digest cannot be fooled by a source or a target changed between the
+// copy and the check. The hashing may go on after the copy returns (on other
+// processors), so that the next copy need not wait for it.
 
 #include "platform/digest.h"
 
@@ -29,6 +30,10 @@ public:
     // being hashed, the program's windows served meanwhile. Raises when the system
     // could not hash them.
     virtual Digest DigestOf(std::size_t number) = 0;
+
+    // Waits until every copy is hashed and its target let go, the windows served
+    // meanwhile: before copies not yet checked are deleted.
+    virtual void Settle() = 0;
 };
 
 } // namespace installer::platform

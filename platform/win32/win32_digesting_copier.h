@@ -1,9 +1,10 @@
 #pragma once
 
 // Copies hashed while they are written: the window thread reads each chunk of the
-// source once and writes it, and worker threads hash what was written, one chunk each,
-// while the copy (and the next one) goes on. Memory stays bounded: a copy waits for a
-// free buffer when the workers are behind.
+// source once and writes it, and worker threads read each chunk back from the target,
+// which the copy holds open meanwhile, and hash it, while the copy (and the next one)
+// goes on. The copy waits when the workers are behind, so that they stay a few chunks
+// behind at most.
 
 #include "platform/digesting_copier.h"
 

@@ -7,9 +7,11 @@
 // the peak working set of each program. Start -> licence window painted, sealed and
 // unsealed, on the first package. The runs alternate which program goes first.
 // With "peer=EXE" both starts are set against another installer system's installer
-// (tests/bench/peer.nsi) from its start to its licence page painted, in the same runs.
+// (tests/bench/peer.nsi) from its start to its licence page painted, in the same runs;
+// with "other=EXE" another build's sealed and unsealed installs are measured in the
+// same runs too (to judge a change while the machine is busy).
 //
-//   seal_bench INSTALL_EXE [RUNS] [peer=EXE]
+//   seal_bench INSTALL_EXE [RUNS] [peer=EXE] [other=EXE]
 //
 // The seal is written here as the sealing script writes it, over the digests of the
 // package's files.
@@ -40,6 +42,8 @@ namespace ids = installer::ui::ids;
 constexpr char kRoot[] = "C:\\zandorik-seal-bench\\";
 constexpr char kUnsealed[] = "Install.exe";
 constexpr char kSealed[] = "Install-sealed.exe";
+constexpr char kOtherUnsealed[] = "Install-other.exe";
+constexpr char kOtherSealed[] = "Install-other-sealed.exe";
 
 std::string Folder(const std::string& name) {
     return std::string(kRoot) + name + "\\";
@@ -79,9 +83,24 @@ installer::platform::Digest WritePattern(const std::string& path, std::size_t si
     return digest.Finish();
 }
 
-// The package with both programs: the unsealed one as built, and the same bytes with
-// the seal of this package written into them.
-void LayOutPackage(const std::string& installer, Package& package) {
+// `installer` into the package as `unsealed`, and with the package's seal as `sealed`.
+void WriteProgram(const std::string& installer, const installer::engine::Seal& seal,
+                  const std::string& unsealed, const std::string& sealed) {
+    std::string program = ReadAll(installer);
+    WriteAll(unsealed, program);
+    const auto at = program.find(installer::platform::kSealLocator);
+    if (at == std::string::npos) {
+        throw DriverError(installer + " has no seal area");
+    }
+    program.replace(at + installer::platform::kSealLocator.size(),
+                    installer::platform::kSealPayloadSize,
+                    installer::engine::EncodeSeal(seal, installer::platform::kSealPayloadSize));
+    WriteAll(sealed, program);
+}
+
+// The package with both programs (and the other build's, where given): the unsealed
+// one as built, and the same bytes with the seal of this package written into them.
+void LayOutPackage(const std::string& installer, const std::string& other, Package& package) {
     package.folder = Folder(package.name);
     MakePackage(package.folder);
     std::string manifest = ManifestHead(package.Target());
@@ -97,16 +116,10 @@ void LayOutPackage(const std::string& installer, Package& package) {
     seal.manifest = installer::platform::SealDigestOf(manifest);
     seal.licence = installer::platform::SealDigestOf(kLicenceText);
 
-    std::string program = ReadAll(installer);
-    WriteAll(package.folder + kUnsealed, program);
-    const auto at = program.find(installer::platform::kSealLocator);
-    if (at == std::string::npos) {
-        throw DriverError(installer + " has no seal area");
+    WriteProgram(installer, seal, package.folder + kUnsealed, package.folder + kSealed);
+    if (!other.empty()) {
+        WriteProgram(other, seal, package.folder + kOtherUnsealed, package.folder + kOtherSealed);
     }
-    program.replace(at + installer::platform::kSealLocator.size(),
-                    installer::platform::kSealPayloadSize,
-                    installer::engine::EncodeSeal(seal, installer::platform::kSealPayloadSize));
-    WriteAll(package.folder + kSealed, program);
 }
 
 std::string ClassName(HWND window) {
@@ -225,9 +238,22 @@ void Ratio(const std::string& what, double ratio, double goal) {
 
 struct Figures {
     Series sealed, unsealed, copyLoop, gap, peakSealed, peakUnsealed;
+    Series otherSealed, otherUnsealed; // with another build only
 };
 
-void Measure(const Package& package, bool sealedFirst, Figures& figures) {
+void Measure(const Package& package, bool sealedFirst, bool other, Figures& figures) {
+    // The other build's runs before this build's in one run and after them in the
+    // next: each install leaves the system more written data to put on the disk.
+    const auto measureOther = [&] {
+        for (const bool sealed : {sealedFirst, !sealedFirst}) {
+            (sealed ? figures.otherSealed : figures.otherUnsealed)
+                .values.push_back(
+                    InstallOnce(package, sealed ? kOtherSealed : kOtherUnsealed).milliseconds);
+        }
+    };
+    if (other && !sealedFirst) {
+        measureOther();
+    }
     for (const bool sealed : {sealedFirst, !sealedFirst}) {
         const Install install = InstallOnce(package, sealed ? kSealed : kUnsealed);
         (sealed ? figures.sealed : figures.unsealed).values.push_back(install.milliseconds);
@@ -236,6 +262,9 @@ void Measure(const Package& package, bool sealedFirst, Figures& figures) {
         if (sealed) {
             figures.gap.values.push_back(install.longestGapMs);
         }
+    }
+    if (other && sealedFirst) {
+        measureOther();
     }
     figures.copyLoop.values.push_back(CopyLoop(package));
 }
@@ -248,6 +277,11 @@ void Print(const Package& package, const Figures& figures) {
     kTable.Row(("longest without a message, sealed, " + label).c_str(), figures.gap);
     kTable.Row(("peak working set, unsealed, " + label).c_str(), figures.peakUnsealed, "MiB");
     kTable.Row(("peak working set, sealed, " + label).c_str(), figures.peakSealed, "MiB");
+    if (!figures.otherSealed.values.empty()) {
+        kTable.Row(("other build: install of " + label + ", unsealed").c_str(),
+                   figures.otherUnsealed);
+        kTable.Row(("other build: install of " + label + ", sealed").c_str(), figures.otherSealed);
+    }
 }
 
 void PrintRatios(const Package& package, const Figures& figures) {
@@ -255,6 +289,12 @@ void PrintRatios(const Package& package, const Figures& figures) {
     Ratio("sealed / unsealed, " + label, figures.sealed.Median() / figures.unsealed.Median(), 1.15);
     Ratio("unsealed / copy loop, " + label, figures.unsealed.Median() / figures.copyLoop.Median(),
           1.10);
+    if (!figures.otherSealed.values.empty()) {
+        Ratio("other build: sealed / unsealed, " + label,
+              figures.otherSealed.Median() / figures.otherUnsealed.Median(), 1.15);
+        Ratio("sealed, this build / other build, " + label,
+              figures.sealed.Median() / figures.otherSealed.Median(), 0);
+    }
     std::printf("| %-52s | %9.1f ms | <= 50 ms: %-11s |\n",
                 ("longest without a message (worst run), " + label).c_str(), figures.gap.Max(),
                 figures.gap.Max() <= 50 ? "met" : "NOT met");
@@ -266,21 +306,30 @@ void PrintRatios(const Package& package, const Figures& figures) {
 
 int Run(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: seal_bench INSTALL_EXE [RUNS] [peer=EXE]\n");
+        std::fprintf(stderr, "usage: seal_bench INSTALL_EXE [RUNS] [peer=EXE] [other=EXE]\n");
         return 2;
     }
     const int runs = argc > 2 ? std::max(3, std::atoi(argv[2])) : 7;
-    std::string peer;
-    if (argc > 3 && std::string_view(argv[3]).rfind("peer=", 0) == 0) {
-        peer = argv[3] + 5;
+    std::string peer, other;
+    for (int i = 3; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument.rfind("peer=", 0) == 0) {
+            peer = argument.substr(5);
+        } else if (argument.rfind("other=", 0) == 0) {
+            other = argument.substr(6);
+        }
     }
     Package packages[] = {{"paket", "26 x 20 MiB", 26, 20u << 20, {}},
                           {"gross", "1 x 512 MiB", 1, 512u << 20, {}}};
     for (Package& package : packages) {
-        LayOutPackage(argv[1], package);
+        LayOutPackage(argv[1], other, package);
     }
-    std::printf("Measured: %s, unsealed and sealed, on %u processors (medians of %d runs)\n\n",
+    std::printf("Measured: %s, unsealed and sealed, on %u processors (medians of %d runs)\n",
                 argv[1], std::thread::hardware_concurrency(), runs);
+    if (!other.empty()) {
+        std::printf("Other build, in the same runs: %s\n", other.c_str());
+    }
+    std::printf("\n");
 
     // A first round of each warms Wine and the cache up, so that neither pays for it.
     const Package& first = packages[0];
@@ -288,7 +337,7 @@ int Run(int argc, char** argv) {
     StartToLicence(first.folder, kSealed);
     Figures ignored;
     for (const Package& package : packages) {
-        Measure(package, false, ignored);
+        Measure(package, false, !other.empty(), ignored);
     }
     if (!peer.empty()) {
         PeerToLicence(peer);
@@ -306,7 +355,7 @@ int Run(int argc, char** argv) {
             startPeer.values.push_back(PeerToLicence(peer));
         }
         for (std::size_t p = 0; p < std::size(packages); ++p) {
-            Measure(packages[p], sealedFirst, figures[p]);
+            Measure(packages[p], sealedFirst, !other.empty(), figures[p]);
         }
     }
     for (const Package& package : packages) {

@@ -125,7 +125,11 @@ struct Findings {
     std::vector<std::string> problems;
     unsigned commons = 0;
     unsigned descriptions = 0;
-    unsigned addresses = 0; // at which the rules were worked out
+    unsigned addresses = 0;                 // at which the rules were worked out
+    unsigned past_end = 0;                  // descriptions after the end record
+    std::set<std::string> header_encodings; // landing pads, types, calls
+    unsigned cleanups = 0;
+    unsigned specifications = 0;
     std::set<std::uintptr_t> handler_tables;
     unsigned calls = 0;
     std::map<std::string, unsigned> handler_types; // by name; "..." for every exception
@@ -181,6 +185,10 @@ void CheckHandlerTable(const Image& image, const Description& description, Findi
         Problem(found, "handler table " + Where(image, table), fault);
         return;
     }
+    char encodings[16];
+    std::snprintf(encodings, sizeof encodings, "%02x/%02x/%02x", table[0], read.type_encoding,
+                  read.call_encoding);
+    found.header_encodings.insert(encodings);
     const unsigned char* at = read.calls;
     while (at < read.actions) {
         const CallEntry call = ReadCall(read, at);
@@ -199,6 +207,8 @@ void CheckHandlerTable(const Image& image, const Description& description, Findi
             }
             const Action action = ReadAction(record);
             std::uintptr_t type = 0;
+            found.cleanups += action.filter == 0 ? 1 : 0;
+            found.specifications += action.filter < 0 ? 1 : 0;
             if (action.filter > 0) {
                 const Fault fault =
                     CheckHandlerType(read, static_cast<std::uintptr_t>(action.filter), type);
@@ -226,7 +236,8 @@ void CheckHandlerTable(const Image& image, const Description& description, Findi
     }
 }
 
-void CheckDescriptionAt(const Image& image, const unsigned char* record, Findings& found) {
+void CheckDescriptionAt(const Image& image, const unsigned char* record, bool past_end,
+                        Findings& found) {
     Description description;
     if (const Fault fault = CheckDescription(record, description); fault != Fault::None) {
         Problem(found, "description " + Where(image, record), fault);
@@ -241,8 +252,16 @@ void CheckDescriptionAt(const Image& image, const unsigned char* record, Finding
     if (!image.Holds(description.start + description.range - 1)) {
         Problem(found, "a function that ends outside the program " + Where(image, record));
     }
-    const FoundFrame looked_up = FindFrame(image.At(image.tables_begin), description.start);
-    if (looked_up.description != record) {
+    if (past_end) {
+        // Past the end record the lookup never finds it: harmless only for code that
+        // jumps on to another function, as it is never a return address.
+        const unsigned char* code = reinterpret_cast<const unsigned char*>(description.start);
+        ++found.past_end;
+        if (description.range > 8 || (code[0] != 0xE9 && code[0] != 0xEB) ||
+            description.data_area != 0) {
+            Problem(found, "a function past the end record " + Where(image, record));
+        }
+    } else if (FindFrame(image.At(image.tables_begin), description.start).description != record) {
         Problem(found, "a function whose lookup finds another record " + Where(image, record));
     }
     // Every return address the function can hold: each instruction up to the end.
@@ -271,10 +290,13 @@ Findings Check(const Image& image) {
     Findings found;
     const unsigned char* record = image.At(image.tables_begin);
     const unsigned char* end = image.At(image.tables_end);
+    bool past_end = false;
     while (record + 4 <= end) {
         const std::uint32_t length = Word(record);
-        if (length == 0) {
-            break; // the end record
+        if (length == 0) { // the end record: the linker may have put more after it
+            past_end = true;
+            record += 4;
+            continue;
         }
         if (length == 0xFFFFFFFF) {
             Problem(found, "a record of the 64-bit format " + Where(image, record), Fault::Wide);
@@ -291,7 +313,7 @@ Findings Check(const Image& image) {
             }
             ++found.commons;
         } else {
-            CheckDescriptionAt(image, record, found);
+            CheckDescriptionAt(image, record, past_end, found);
         }
         record += 4 + length;
     }
@@ -299,11 +321,17 @@ Findings Check(const Image& image) {
 }
 
 std::string Report(const Findings& found) {
-    std::string text = std::to_string(found.commons) + " common records, " +
-                       std::to_string(found.descriptions) + " descriptions, rules at " +
-                       std::to_string(found.addresses) + " addresses, " +
-                       std::to_string(found.handler_tables.size()) + " handler tables, " +
-                       std::to_string(found.calls) + " call entries; handlers for:";
+    std::string text =
+        std::to_string(found.commons) + " common records, " + std::to_string(found.descriptions) +
+        " descriptions, rules at " + std::to_string(found.addresses) + " addresses, " +
+        std::to_string(found.handler_tables.size()) + " handler tables, " +
+        std::to_string(found.calls) + " call entries, " + std::to_string(found.cleanups) +
+        " cleanups, " + std::to_string(found.specifications) + " specifications, " +
+        std::to_string(found.past_end) + " descriptions past the end; encodings";
+    for (const std::string& encodings : found.header_encodings) {
+        text += " " + encodings;
+    }
+    text += "; handlers for:";
     for (const auto& [name, count] : found.handler_types) {
         text += " " + name + " x" + std::to_string(count);
     }

@@ -239,23 +239,27 @@ Fault Execute(const unsigned char* at, const unsigned char* end, const Descripti
     return fault != Fault::None || at <= end ? fault : Fault::Overrun;
 }
 
-} // namespace
-
-Fault CheckRules(const Description& description, std::uintptr_t pc, FrameRules& rules) {
+// The common record's instructions apply from the function's first byte on.
+Fault Rules(const Description& description, std::uintptr_t pc, FrameRules& rules) {
     FrameRules initial;
-    // The common record's instructions apply from the function's first byte on.
     const Fault common = Execute(description.common.instructions, description.common.end,
                                  description, ~std::uintptr_t{0}, initial, initial);
     if (common != Fault::None) {
         return common;
     }
     rules = initial;
-    const Fault own =
-        Execute(description.instructions, description.end, description, pc, initial, rules);
-    if (own != Fault::None) {
-        return own;
+    return Execute(description.instructions, description.end, description, pc, initial, rules);
+}
+
+} // namespace
+
+Fault CheckRules(const Description& description, std::uintptr_t pc, FrameRules& rules) {
+    const Fault instructions = Rules(description, pc, rules);
+    if (instructions != Fault::None) {
+        return instructions;
     }
-    // The expressions are read only where a frame is unwound: checked here, ahead.
+    // The expressions are read only where a frame is unwound (and end the program
+    // there on the same findings): checked here, ahead.
     std::uintptr_t ignored;
     if (rules.frame_expression != nullptr) {
         const Fault frame = Evaluate(rules.frame_expression, nullptr, false, 0, ignored);
@@ -276,7 +280,7 @@ Fault CheckRules(const Description& description, std::uintptr_t pc, FrameRules& 
 
 FrameRules RulesAt(const Description& description, std::uintptr_t pc) {
     FrameRules rules;
-    if (CheckRules(description, pc, rules) != Fault::None) {
+    if (Rules(description, pc, rules) != Fault::None) {
         std::abort();
     }
     return rules;

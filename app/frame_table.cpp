@@ -250,7 +250,7 @@ std::size_t EncodedSize(unsigned encoding) {
     case kUnsigned8:
         return 8;
     default: // variable-length values have no fixed size
-        std::abort();
+        return 0;
     }
 }
 

@@ -41,7 +41,7 @@ Fault CheckEncoding(unsigned encoding);
 std::uintptr_t ReadEncoded(unsigned encoding, const unsigned char*& at);
 std::uintptr_t ReadUnsignedLeb128(const unsigned char*& at);
 std::intptr_t ReadSignedLeb128(const unsigned char*& at);
-// The bytes one value of a fixed-size encoding takes.
+// The bytes one value of a fixed-size encoding takes; 0 for a variable-length one.
 std::size_t EncodedSize(unsigned encoding);
 
 struct CommonRecord {

@@ -16,8 +16,8 @@ Fault CheckHandlerTable(const unsigned char* table, std::uintptr_t function, Han
     read.type_encoding = *at++;
     if (read.type_encoding != kEncodingOmitted) {
         // The types are found by their index: each in as many bytes as the others.
-        const unsigned format = read.type_encoding & 0x07;
-        if (CheckEncoding(read.type_encoding) != Fault::None || format == 0x01 || format > 0x04) {
+        if (CheckEncoding(read.type_encoding) != Fault::None ||
+            EncodedSize(read.type_encoding) == 0) {
             return Fault::Encoding;
         }
         const std::uintptr_t offset = ReadUnsignedLeb128(at);

@@ -21,8 +21,9 @@ unsigned Register(std::uintptr_t number) {
 
 // The few operations compilers write into these expressions for a function that
 // aligns its own stack: a register plus an offset, read through, plus a constant.
-// Without registers the operations are only checked: every register and every word
-// read counts as zero.
+// Where nothing is read (kRead false) the operations are only checked: every register
+// and every word read counts as zero.
+template <bool kRead>
 Fault Evaluate(const unsigned char* expression, const std::uintptr_t* registers, bool push_frame,
                std::uintptr_t frame, std::uintptr_t& result) {
     std::uintptr_t stack[8];
@@ -44,15 +45,14 @@ Fault Evaluate(const unsigned char* expression, const std::uintptr_t* registers,
             if (r >= kFrameRegisters) {
                 return Fault::Register;
             }
-            stack[depth++] =
-                (registers != nullptr ? registers[r] : 0) + static_cast<std::uintptr_t>(offset);
+            stack[depth++] = (kRead ? registers[r] : 0) + static_cast<std::uintptr_t>(offset);
         } else if (op >= 0x30 && op <= 0x4F) { // a small constant
             if (depth == 8) {
                 return Fault::Nesting;
             }
             stack[depth++] = op - 0x30;
         } else if (op == 0x06 && depth > 0) { // read through
-            stack[depth - 1] = registers != nullptr ? LoadWord(stack[depth - 1]) : 0;
+            stack[depth - 1] = kRead ? LoadWord(stack[depth - 1]) : 0;
         } else if (op == 0x23 && depth > 0) { // plus a constant
             stack[depth - 1] += ReadUnsignedLeb128(at);
         } else if (op == 0x22 && depth > 1) { // plus
@@ -78,7 +78,7 @@ Fault Evaluate(const unsigned char* expression, const std::uintptr_t* registers,
 std::uintptr_t Evaluate(const unsigned char* expression, const std::uintptr_t* registers,
                         bool push_frame, std::uintptr_t frame) {
     std::uintptr_t result;
-    if (Evaluate(expression, registers, push_frame, frame, result) != Fault::None) {
+    if (Evaluate<true>(expression, registers, push_frame, frame, result) != Fault::None) {
         std::abort();
     }
     return result;
@@ -262,14 +262,14 @@ Fault CheckRules(const Description& description, std::uintptr_t pc, FrameRules& 
     // there on the same findings): checked here, ahead.
     std::uintptr_t ignored;
     if (rules.frame_expression != nullptr) {
-        const Fault frame = Evaluate(rules.frame_expression, nullptr, false, 0, ignored);
+        const Fault frame = Evaluate<false>(rules.frame_expression, nullptr, false, 0, ignored);
         if (frame != Fault::None) {
             return frame;
         }
     }
     for (const RegisterRule& rule : rules.registers) {
         if (rule.kind == RegisterRule::Kind::AtExpression) {
-            const Fault kept = Evaluate(rule.expression, nullptr, true, 0, ignored);
+            const Fault kept = Evaluate<false>(rule.expression, nullptr, true, 0, ignored);
             if (kept != Fault::None) {
                 return kept;
             }

@@ -264,8 +264,8 @@ Fault CheckDescription(const unsigned char* record, Description& description) {
     }
     const unsigned char* at = record + 8;
     const unsigned encoding = description.common.address_encoding;
-    if (CheckEncoding(encoding & 0x7F) != Fault::None) {
-        return Fault::Encoding; // omitted: a description with no code
+    if (encoding == kEncodingOmitted) {
+        return Fault::Encoding; // a description with no code (the others are checked)
     }
     description.start = ReadEncoded(encoding & 0x7F, at);
     description.range = ReadPlain(encoding, at);

@@ -28,12 +28,11 @@ using Header = installer::runtime::ExceptionHeader;
 // The spare blocks: each large enough for any exception the program raises (its error
 // type, or the library's out-of-memory ones), taken by one exception at a time. Two, as
 // reporting that memory ran out can run out again while the first is handled.
-constexpr unsigned kSpares = 2;
 struct alignas(16) Spare {
     unsigned char bytes[sizeof(Header) + 160];
+    volatile LONG taken;
 };
-Spare g_spares[kSpares];
-volatile LONG g_spares_taken[kSpares] = {};
+Spare g_spares[2];
 
 // Each thread's list of the exceptions it has caught, as the runtime keeps it.
 struct CaughtExceptions {
@@ -67,10 +66,12 @@ extern "C" {
 
 void* __cxa_allocate_exception(std::size_t size) noexcept {
     void* block = std::malloc(sizeof(Header) + size);
-    for (unsigned i = 0; block == nullptr && sizeof(Header) + size <= sizeof(Spare) && i < kSpares;
-         ++i) {
-        if (InterlockedExchange(&g_spares_taken[i], 1) == 0) {
-            block = g_spares[i].bytes;
+    if (block == nullptr && sizeof(Header) + size <= sizeof Spare::bytes) {
+        for (Spare& spare : g_spares) {
+            if (InterlockedExchange(&spare.taken, 1) == 0) {
+                block = spare.bytes;
+                break;
+            }
         }
     }
     if (block == nullptr) {
@@ -82,9 +83,9 @@ void* __cxa_allocate_exception(std::size_t size) noexcept {
 
 void __cxa_free_exception(void* object) noexcept {
     unsigned char* block = static_cast<unsigned char*>(object) - sizeof(Header);
-    for (unsigned i = 0; i < kSpares; ++i) {
-        if (block == g_spares[i].bytes) {
-            InterlockedExchange(&g_spares_taken[i], 0);
+    for (Spare& spare : g_spares) {
+        if (block == spare.bytes) {
+            InterlockedExchange(&spare.taken, 0);
             return;
         }
     }

@@ -95,7 +95,7 @@ std::uintptr_t ReadPlain(unsigned encoding, const unsigned char*& at) {
         at += 2;
         break;
     default: // CheckEncoding turns these away before any value is read
-        __builtin_unreachable();
+        std::abort();
     }
     return value;
 }
@@ -125,9 +125,6 @@ Fault CheckEncoding(unsigned encoding) {
 }
 
 std::uintptr_t ReadEncoded(unsigned encoding, const unsigned char*& at) {
-    if (CheckEncoding(encoding) != Fault::None) {
-        std::abort();
-    }
     const unsigned char* field = at;
     std::uintptr_t value = ReadPlain(encoding, at);
     if ((encoding & 0x70) == kRelativeToItself) {
@@ -171,7 +168,7 @@ Fault CheckCommon(const unsigned char* record, CommonRecord& common) {
                 // Left as written: a lookup has no need to read through it.
                 common.personality = ReadEncoded(encoding & 0x7F, at);
                 common.personality_indirect = (encoding & kIndirect) != 0;
-                break;
+                continue;
             case 'L':
                 encoding = common.data_area_encoding = *at++;
                 break;

@@ -38,6 +38,7 @@ Fault CheckEncoding(unsigned encoding);
 
 // A value of an address encoding at `at`, with its base applied (and read through
 // where the encoding says the value is the address of the pointer); `at` moves past it.
+// The encoding is one CheckEncoding accepts: the readers check each where they find it.
 std::uintptr_t ReadEncoded(unsigned encoding, const unsigned char*& at);
 std::uintptr_t ReadUnsignedLeb128(const unsigned char*& at);
 std::intptr_t ReadSignedLeb128(const unsigned char*& at);

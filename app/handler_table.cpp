@@ -53,7 +53,7 @@ Action ReadAction(const unsigned char* record) {
 }
 
 Fault CheckHandlerType(const HandlerTable& table, std::uintptr_t index, std::uintptr_t& type) {
-    if (table.types == nullptr || index == 0) {
+    if (table.types == nullptr) {
         return Fault::Types;
     }
     const unsigned char* entry = table.types - index * EncodedSize(table.type_encoding);

@@ -61,7 +61,7 @@ Fault CheckHandlerType(const HandlerTable& table, std::uintptr_t index, std::uin
     return Fault::None;
 }
 
-const unsigned char* Specification(const HandlerTable& table, std::intptr_t filter) {
+const unsigned char* AllowedTypes(const HandlerTable& table, std::intptr_t filter) {
     return table.types + (-filter - 1);
 }
 

@@ -2,8 +2,8 @@
 
 // A function's handler table, as its unwinding routine reads it: for each call that
 // may raise, where the code that cleans up or handles lies (its landing pad) and the
-// list of actions there (handlers for a type, a cleanup, the types an older exception
-// specification lets pass), and the types the handlers take.
+// list of actions there (handlers for a type, a cleanup, the types a function of older
+// C++ lets pass), and the types the handlers take.
 
 #include "app/frame_table.h"
 
@@ -34,7 +34,7 @@ struct CallEntry {
 CallEntry ReadCall(const HandlerTable& table, const unsigned char*& at);
 
 struct Action {
-    std::intptr_t filter = 0;            // a type's index, 0 a cleanup, < 0 a specification
+    std::intptr_t filter = 0;            // a type's index, 0 a cleanup, < 0 the types let pass
     const unsigned char* next = nullptr; // the next action, or none
 };
 Action ReadAction(const unsigned char* record);
@@ -43,8 +43,7 @@ Action ReadAction(const unsigned char* record);
 // exception.
 Fault CheckHandlerType(const HandlerTable& table, std::uintptr_t index, std::uintptr_t& type);
 
-// The first of the indices (ended by 0) of the types the specification of a negative
-// filter lets pass.
-const unsigned char* Specification(const HandlerTable& table, std::intptr_t filter);
+// The first of the indices (ended by 0) of the types that a negative filter lets pass.
+const unsigned char* AllowedTypes(const HandlerTable& table, std::intptr_t filter);
 
 } // namespace installer::runtime

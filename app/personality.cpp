@@ -18,6 +18,7 @@
 namespace {
 
 using installer::runtime::Action;
+using installer::runtime::AllowedTypes;
 using installer::runtime::CallEntry;
 using installer::runtime::CheckHandlerTable;
 using installer::runtime::Fault;
@@ -25,7 +26,6 @@ using installer::runtime::HandlerTable;
 using installer::runtime::ReadAction;
 using installer::runtime::ReadCall;
 using installer::runtime::ReadUnsignedLeb128;
-using installer::runtime::Specification;
 
 // The exceptions C++ code of this compiler raises ("GNUCC++" and a version byte); any
 // other is taken only by a handler for every exception.
@@ -132,7 +132,7 @@ extern "C" _Unwind_Reason_Code __gxx_personality_v0(int version, _Unwind_Action 
                 break;
             }
         } else {
-            const unsigned char* allowed = Specification(read, action.filter);
+            const unsigned char* allowed = AllowedTypes(read, action.filter);
             bool passes = false;
             for (std::uintptr_t index; !passes && (index = ReadUnsignedLeb128(allowed)) != 0;) {
                 void* ignored;

@@ -129,7 +129,7 @@ struct Findings {
     unsigned past_end = 0;                  // descriptions after the end record
     std::set<std::string> header_encodings; // landing pads, types, calls
     unsigned cleanups = 0;
-    unsigned specifications = 0;
+    unsigned allowed_lists = 0;
     std::set<std::uintptr_t> handler_tables;
     unsigned calls = 0;
     std::map<std::string, unsigned> handler_types; // by name; "..." for every exception
@@ -208,7 +208,7 @@ void CheckHandlerTable(const Image& image, const Description& description, Findi
             const Action action = ReadAction(record);
             std::uintptr_t type = 0;
             found.cleanups += action.filter == 0 ? 1 : 0;
-            found.specifications += action.filter < 0 ? 1 : 0;
+            found.allowed_lists += action.filter < 0 ? 1 : 0;
             if (action.filter > 0) {
                 const Fault fault =
                     CheckHandlerType(read, static_cast<std::uintptr_t>(action.filter), type);
@@ -218,11 +218,11 @@ void CheckHandlerTable(const Image& image, const Description& description, Findi
                     CheckType(image, type, found);
                 }
             } else if (action.filter < 0) {
-                const unsigned char* allowed = Specification(read, action.filter);
+                const unsigned char* allowed = AllowedTypes(read, action.filter);
                 for (std::uintptr_t index; (index = ReadUnsignedLeb128(allowed)) != 0;) {
                     const Fault fault = CheckHandlerType(read, index, type);
                     if (fault != Fault::None) {
-                        Problem(found, "a specification's type " + Where(image, table), fault);
+                        Problem(found, "a type let pass " + Where(image, table), fault);
                         break;
                     }
                     CheckType(image, type, found);
@@ -326,7 +326,7 @@ std::string Report(const Findings& found) {
         " descriptions, rules at " + std::to_string(found.addresses) + " addresses, " +
         std::to_string(found.handler_tables.size()) + " handler tables, " +
         std::to_string(found.calls) + " call entries, " + std::to_string(found.cleanups) +
-        " cleanups, " + std::to_string(found.specifications) + " specifications, " +
+        " cleanups, " + std::to_string(found.allowed_lists) + " lists of types let pass, " +
         std::to_string(found.past_end) + " descriptions past the end; encodings";
     for (const std::string& encodings : found.header_encodings) {
         text += " " + encodings;

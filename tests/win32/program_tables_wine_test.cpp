@@ -414,5 +414,49 @@ TEST(ProgramTables, OneUnknownInstructionOrEncodingIsFound) {
     }
 }
 
+// The type information of the first handler for a type the program names.
+std::uintptr_t FirstHandlerType(const Image& image) {
+    const unsigned char* record = image.At(image.tables_begin);
+    for (std::uint32_t length; (length = Word(record)) != 0; record += 4 + length) {
+        Description description;
+        HandlerTable read;
+        if (Word(record + 4) == 0 || CheckDescription(record, description) != Fault::None ||
+            description.data_area == 0 ||
+            CheckHandlerTable(reinterpret_cast<const unsigned char*>(description.data_area),
+                              description.start, read) != Fault::None) {
+            continue;
+        }
+        for (const unsigned char* at = read.calls; at < read.actions;) {
+            const CallEntry call = ReadCall(read, at);
+            if (call.action == 0) {
+                continue;
+            }
+            const Action action = ReadAction(read.actions + call.action - 1);
+            std::uintptr_t type = 0;
+            if (action.filter > 0 &&
+                CheckHandlerType(read, static_cast<std::uintptr_t>(action.filter), type) ==
+                    Fault::None &&
+                type != 0) {
+                return type;
+            }
+        }
+    }
+    return 0;
+}
+
+// And a handler's type that is no type information the runtime knows.
+TEST(ProgramTables, AHandlersTypeThatIsNoTypeInformationIsFound) {
+    Image spoilt = Load(INSTALL_EXE);
+    ASSERT_NE(spoilt.tables_end, 0u);
+    const std::uintptr_t type = FirstHandlerType(spoilt);
+    ASSERT_TRUE(spoilt.Holds(type, 4));
+    std::memset(reinterpret_cast<void*>(type), 0, 4); // its table of functions gone
+    const Findings found = Check(spoilt);
+    ASSERT_FALSE(found.problems.empty());
+    for (const std::string& problem : found.problems) {
+        EXPECT_EQ(problem.rfind("a handler's type", 0), 0u) << problem;
+    }
+}
+
 } // namespace
 } // namespace installer::runtime

@@ -2,7 +2,7 @@
 // exceptions, as this program defines them for itself on 32-bit Windows. The runtime's
 // own versions carry an emergency pool behind a lock of its thread library and the
 // compiler's emulated thread-local storage (together about 5.5 KB); the program needs
-// a block per exception from the heap, one spare block for when the heap has none left
+// a block per exception from the heap, two spare blocks for when the heap has none left
 // (so that running out of memory is still reported as the library's failure), and a
 // Win32 thread-local slot.
 
@@ -25,10 +25,14 @@ namespace {
 
 using Header = installer::runtime::ExceptionHeader;
 
-// The spare block: large enough for any exception the program raises (its error type,
-// or the library's out-of-memory ones), taken by one exception at a time.
-alignas(16) unsigned char g_spare[sizeof(Header) + 160];
-volatile LONG g_spare_taken = 0;
+// The spare blocks: each large enough for any exception the program raises (its error
+// type, or the library's out-of-memory ones), taken by one exception at a time. Two, as
+// reporting that memory ran out can run out again while the first is handled.
+struct alignas(16) Spare {
+    unsigned char bytes[sizeof(Header) + 160];
+    volatile LONG taken;
+};
+Spare g_spares[2];
 
 // Each thread's list of the exceptions it has caught, as the runtime keeps it.
 struct CaughtExceptions {
@@ -62,11 +66,16 @@ extern "C" {
 
 void* __cxa_allocate_exception(std::size_t size) noexcept {
     void* block = std::malloc(sizeof(Header) + size);
-    if (block == nullptr) {
-        if (sizeof(Header) + size > sizeof g_spare || InterlockedExchange(&g_spare_taken, 1) != 0) {
-            std::terminate();
+    if (block == nullptr && sizeof(Header) + size <= sizeof Spare::bytes) {
+        for (Spare& spare : g_spares) {
+            if (InterlockedExchange(&spare.taken, 1) == 0) {
+                block = spare.bytes;
+                break;
+            }
         }
-        block = g_spare;
+    }
+    if (block == nullptr) {
+        std::terminate();
     }
     std::memset(block, 0, sizeof(Header));
     return static_cast<unsigned char*>(block) + sizeof(Header);
@@ -74,11 +83,13 @@ void* __cxa_allocate_exception(std::size_t size) noexcept {
 
 void __cxa_free_exception(void* object) noexcept {
     unsigned char* block = static_cast<unsigned char*>(object) - sizeof(Header);
-    if (block == g_spare) {
-        InterlockedExchange(&g_spare_taken, 0);
-    } else {
-        std::free(block);
+    for (Spare& spare : g_spares) {
+        if (block == spare.bytes) {
+            InterlockedExchange(&spare.taken, 0);
+            return;
+        }
     }
+    std::free(block);
 }
 
 void* __cxa_get_globals() noexcept {

@@ -21,8 +21,11 @@ unsigned Register(std::uintptr_t number) {
 
 // The few operations compilers write into these expressions for a function that
 // aligns its own stack: a register plus an offset, read through, plus a constant.
-std::uintptr_t Evaluate(const unsigned char* expression, const std::uintptr_t* registers,
-                        bool push_frame, std::uintptr_t frame) {
+// Where nothing is read (kRead false) the operations are only checked: every register
+// and every word read counts as zero.
+template <bool kRead>
+Fault Evaluate(const unsigned char* expression, const std::uintptr_t* registers, bool push_frame,
+               std::uintptr_t frame, std::uintptr_t& result) {
     std::uintptr_t stack[8];
     unsigned depth = 0;
     if (push_frame) {
@@ -35,17 +38,21 @@ std::uintptr_t Evaluate(const unsigned char* expression, const std::uintptr_t* r
         const unsigned op = *at++;
         if (op >= 0x70 && op <= 0x8F) { // the value of a register plus an offset
             const std::intptr_t offset = ReadSignedLeb128(at);
+            const unsigned r = op - 0x70;
             if (depth == 8) {
-                std::abort();
+                return Fault::Nesting;
             }
-            stack[depth++] = registers[Register(op - 0x70)] + static_cast<std::uintptr_t>(offset);
+            if (r >= kFrameRegisters) {
+                return Fault::Register;
+            }
+            stack[depth++] = (kRead ? registers[r] : 0) + static_cast<std::uintptr_t>(offset);
         } else if (op >= 0x30 && op <= 0x4F) { // a small constant
             if (depth == 8) {
-                std::abort();
+                return Fault::Nesting;
             }
             stack[depth++] = op - 0x30;
         } else if (op == 0x06 && depth > 0) { // read through
-            stack[depth - 1] = LoadWord(stack[depth - 1]);
+            stack[depth - 1] = kRead ? LoadWord(stack[depth - 1]) : 0;
         } else if (op == 0x23 && depth > 0) { // plus a constant
             stack[depth - 1] += ReadUnsignedLeb128(at);
         } else if (op == 0x22 && depth > 1) { // plus
@@ -55,39 +62,67 @@ std::uintptr_t Evaluate(const unsigned char* expression, const std::uintptr_t* r
             --depth;
             stack[depth - 1] -= stack[depth];
         } else {
-            std::abort();
+            return Fault::Instruction;
         }
     }
     if (depth == 0) {
+        return Fault::Instruction;
+    }
+    if (at != end) {
+        return Fault::Overrun;
+    }
+    result = stack[depth - 1];
+    return Fault::None;
+}
+
+std::uintptr_t Evaluate(const unsigned char* expression, const std::uintptr_t* registers,
+                        bool push_frame, std::uintptr_t frame) {
+    std::uintptr_t result;
+    if (Evaluate<true>(expression, registers, push_frame, frame, result) != Fault::None) {
         std::abort();
     }
-    return stack[depth - 1];
+    return result;
+}
+
+// A register number read from the instructions: one past the known ones is a fault,
+// and register 0 stands in for it until the instructions stop.
+unsigned ReadRegister(const unsigned char*& at, Fault& fault) {
+    const std::uintptr_t number = ReadUnsignedLeb128(at);
+    if (number >= kFrameRegisters) {
+        fault = Fault::Register;
+        return 0;
+    }
+    return static_cast<unsigned>(number);
 }
 
 // What the instructions from `at` to `end` do to `rules`, for the addresses before
 // `pc`; `initial` is what a restore goes back to.
-void Execute(const unsigned char* at, const unsigned char* end, const Description& description,
-             std::uintptr_t pc, const FrameRules& initial, FrameRules& rules) {
+Fault Execute(const unsigned char* at, const unsigned char* end, const Description& description,
+              std::uintptr_t pc, const FrameRules& initial, FrameRules& rules) {
     const CommonRecord& common = description.common;
     std::uintptr_t location = description.start;
     FrameRules remembered[8];
     unsigned remembered_count = 0;
-    while (at < end && location < pc) {
+    Fault fault = Fault::None;
+    while (fault == Fault::None && at < end && location < pc) {
         const unsigned op = *at++;
         const unsigned low = op & 0x3F;
+        if (op >= 0x80 && low >= kFrameRegisters) { // an offset or a restore
+            return Fault::Register;
+        }
         switch (op >> 6) {
         case 1: // advance
             location += low * common.code_alignment;
             continue;
         case 2: { // offset
-            RegisterRule& rule = rules.registers[Register(low)];
+            RegisterRule& rule = rules.registers[low];
             rule.kind = RegisterRule::Kind::AtOffset;
             rule.offset =
                 static_cast<std::intptr_t>(ReadUnsignedLeb128(at)) * common.data_alignment;
             continue;
         }
         case 3: // restore
-            rules.registers[Register(low)] = initial.registers[Register(low)];
+            rules.registers[low] = initial.registers[low];
             continue;
         default:
             break;
@@ -118,7 +153,7 @@ void Execute(const unsigned char* at, const unsigned char* end, const Descriptio
         case 0x05:   // offset, with the register as a number of its own
         case 0x11:   // the same, with a signed offset
         case 0x2F: { // the same, with the offset negated
-            RegisterRule& rule = rules.registers[Register(ReadUnsignedLeb128(at))];
+            RegisterRule& rule = rules.registers[ReadRegister(at, fault)];
             rule.kind = RegisterRule::Kind::AtOffset;
             std::intptr_t factor = op == 0x11 ? ReadSignedLeb128(at)
                                               : static_cast<std::intptr_t>(ReadUnsignedLeb128(at));
@@ -129,31 +164,31 @@ void Execute(const unsigned char* at, const unsigned char* end, const Descriptio
             break;
         }
         case 0x06: { // restore, the register as a number
-            const unsigned r = Register(ReadUnsignedLeb128(at));
+            const unsigned r = ReadRegister(at, fault);
             rules.registers[r] = initial.registers[r];
             break;
         }
         case 0x07: // undefined
-            rules.registers[Register(ReadUnsignedLeb128(at))].kind = RegisterRule::Kind::Undefined;
+            rules.registers[ReadRegister(at, fault)].kind = RegisterRule::Kind::Undefined;
             break;
         case 0x08: // the same value
-            rules.registers[Register(ReadUnsignedLeb128(at))] = RegisterRule{};
+            rules.registers[ReadRegister(at, fault)] = RegisterRule{};
             break;
         case 0x09: { // in another register
-            RegisterRule& rule = rules.registers[Register(ReadUnsignedLeb128(at))];
+            RegisterRule& rule = rules.registers[ReadRegister(at, fault)];
             rule.kind = RegisterRule::Kind::InRegister;
-            rule.other = Register(ReadUnsignedLeb128(at));
+            rule.other = ReadRegister(at, fault);
             break;
         }
         case 0x0A: // remember the rules
             if (remembered_count == 8) {
-                std::abort();
+                return Fault::Nesting;
             }
             remembered[remembered_count++] = rules;
             break;
         case 0x0B: { // back to the rules remembered; the argument bytes stay
             if (remembered_count == 0) {
-                std::abort();
+                return Fault::Nesting;
             }
             const std::uintptr_t argument_bytes = rules.argument_bytes;
             rules = remembered[--remembered_count];
@@ -161,17 +196,17 @@ void Execute(const unsigned char* at, const unsigned char* end, const Descriptio
             break;
         }
         case 0x0C: // frame address: register and offset
-            rules.frame_register = Register(ReadUnsignedLeb128(at));
+            rules.frame_register = ReadRegister(at, fault);
             rules.frame_offset = static_cast<std::intptr_t>(ReadUnsignedLeb128(at));
             rules.frame_expression = nullptr;
             break;
         case 0x12: // the same, the offset signed and scaled
-            rules.frame_register = Register(ReadUnsignedLeb128(at));
+            rules.frame_register = ReadRegister(at, fault);
             rules.frame_offset = ReadSignedLeb128(at) * common.data_alignment;
             rules.frame_expression = nullptr;
             break;
         case 0x0D: // frame address: register
-            rules.frame_register = Register(ReadUnsignedLeb128(at));
+            rules.frame_register = ReadRegister(at, fault);
             rules.frame_expression = nullptr;
             break;
         case 0x0E: // frame address: offset
@@ -187,7 +222,7 @@ void Execute(const unsigned char* at, const unsigned char* end, const Descriptio
             break;
         }
         case 0x10: { // kept where an expression says
-            RegisterRule& rule = rules.registers[Register(ReadUnsignedLeb128(at))];
+            RegisterRule& rule = rules.registers[ReadRegister(at, fault)];
             rule.kind = RegisterRule::Kind::AtExpression;
             rule.expression = at;
             const std::uintptr_t length = ReadUnsignedLeb128(at);
@@ -198,20 +233,56 @@ void Execute(const unsigned char* at, const unsigned char* end, const Descriptio
             rules.argument_bytes = ReadUnsignedLeb128(at);
             break;
         default:
-            std::abort();
+            return Fault::Instruction;
         }
     }
+    return fault != Fault::None || at <= end ? fault : Fault::Overrun;
+}
+
+// The common record's instructions apply from the function's first byte on.
+Fault Rules(const Description& description, std::uintptr_t pc, FrameRules& rules) {
+    FrameRules initial;
+    const Fault common = Execute(description.common.instructions, description.common.end,
+                                 description, ~std::uintptr_t{0}, initial, initial);
+    if (common != Fault::None) {
+        return common;
+    }
+    rules = initial;
+    return Execute(description.instructions, description.end, description, pc, initial, rules);
 }
 
 } // namespace
 
+Fault CheckRules(const Description& description, std::uintptr_t pc, FrameRules& rules) {
+    const Fault instructions = Rules(description, pc, rules);
+    if (instructions != Fault::None) {
+        return instructions;
+    }
+    // The expressions are read only where a frame is unwound (and end the program
+    // there on the same findings): checked here, ahead.
+    std::uintptr_t ignored;
+    if (rules.frame_expression != nullptr) {
+        const Fault frame = Evaluate<false>(rules.frame_expression, nullptr, false, 0, ignored);
+        if (frame != Fault::None) {
+            return frame;
+        }
+    }
+    for (const RegisterRule& rule : rules.registers) {
+        if (rule.kind == RegisterRule::Kind::AtExpression) {
+            const Fault kept = Evaluate<false>(rule.expression, nullptr, true, 0, ignored);
+            if (kept != Fault::None) {
+                return kept;
+            }
+        }
+    }
+    return Fault::None;
+}
+
 FrameRules RulesAt(const Description& description, std::uintptr_t pc) {
-    FrameRules initial;
-    // The common record's instructions apply from the function's first byte on.
-    Execute(description.common.instructions, description.common.end, description,
-            ~std::uintptr_t{0}, initial, initial);
-    FrameRules rules = initial;
-    Execute(description.instructions, description.end, description, pc, initial, rules);
+    FrameRules rules;
+    if (Rules(description, pc, rules) != Fault::None) {
+        std::abort();
+    }
     return rules;
 }
 

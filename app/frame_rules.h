@@ -41,6 +41,9 @@ struct FrameRules {
 // The rules in effect at `pc` (a return address into the function: the instructions
 // for the addresses before it count).
 FrameRules RulesAt(const Description& description, std::uintptr_t pc);
+// The same, saying why where the instructions, or the expressions of the rules they
+// leave at `pc`, are not known.
+Fault CheckRules(const Description& description, std::uintptr_t pc, FrameRules& rules);
 
 // The frame address, from the function's registers.
 std::uintptr_t FrameAddress(const FrameRules& rules, const std::uintptr_t* registers);

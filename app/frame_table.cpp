@@ -94,7 +94,7 @@ std::uintptr_t ReadPlain(unsigned encoding, const unsigned char*& at) {
         value = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(Load<std::int16_t>(at)));
         at += 2;
         break;
-    default:
+    default: // CheckEncoding turns these away before any value is read
         std::abort();
     }
     return value;
@@ -102,17 +102,33 @@ std::uintptr_t ReadPlain(unsigned encoding, const unsigned char*& at) {
 
 } // namespace
 
+Fault CheckEncoding(unsigned encoding) {
+    switch (encoding & 0x0F) {
+    case kAbsolutePointer:
+    case kUnsignedLeb128:
+    case kUnsigned2:
+    case kUnsigned4:
+    case kUnsigned8:
+    case kSignedLeb128:
+    case kSigned2:
+    case kSigned4:
+    case kSigned8:
+        break;
+    default:
+        return Fault::Encoding;
+    }
+    // Relative to nothing or to the field itself: the bases of text, data, function and
+    // alignment are never written into a program's own tables.
+    const unsigned base = encoding & 0x70;
+    return encoding <= 0xFF && (base == 0 || base == kRelativeToItself) ? Fault::None
+                                                                        : Fault::Encoding;
+}
+
 std::uintptr_t ReadEncoded(unsigned encoding, const unsigned char*& at) {
     const unsigned char* field = at;
     std::uintptr_t value = ReadPlain(encoding, at);
-    switch (encoding & 0x70) {
-    case 0:
-        break;
-    case kRelativeToItself:
+    if ((encoding & 0x70) == kRelativeToItself) {
         value += reinterpret_cast<std::uintptr_t>(field);
-        break;
-    default:
-        std::abort();
     }
     if ((encoding & kIndirect) != 0) {
         value = Load<std::uintptr_t>(reinterpret_cast<const unsigned char*>(value));
@@ -120,15 +136,15 @@ std::uintptr_t ReadEncoded(unsigned encoding, const unsigned char*& at) {
     return value;
 }
 
-CommonRecord ReadCommon(const unsigned char* record) {
-    CommonRecord common;
+Fault CheckCommon(const unsigned char* record, CommonRecord& common) {
+    common = CommonRecord{};
     common.end = record + 4 + Load<std::uint32_t>(record);
     const unsigned char* at = record + 8; // past the length and the common record's mark
     const unsigned version = *at++;
     const char* augmentation = reinterpret_cast<const char*>(at);
     at += std::strlen(augmentation) + 1;
-    if (augmentation[0] != '\0' && augmentation[0] != 'z') {
-        std::abort();
+    if ((version != 1 && version != 3) || (augmentation[0] != '\0' && augmentation[0] != 'z')) {
+        return Fault::Augmentation;
     }
     common.code_alignment = ReadUnsignedLeb128(at);
     common.data_alignment = ReadSignedLeb128(at);
@@ -139,33 +155,47 @@ CommonRecord ReadCommon(const unsigned char* record) {
         const std::uintptr_t length = ReadUnsignedLeb128(at);
         const unsigned char* data_end = at + length;
         for (const char* letter = augmentation + 1; *letter != '\0'; ++letter) {
+            unsigned encoding = kEncodingOmitted;
             switch (*letter) {
             case 'R':
-                common.address_encoding = *at++;
+                encoding = common.address_encoding = *at++;
                 break;
-            case 'P': {
-                const unsigned encoding = *at++;
-                if ((encoding & 0x70) == 0x50) { // aligned: never written into these tables
-                    std::abort();
+            case 'P':
+                encoding = *at++;
+                if (CheckEncoding(encoding) != Fault::None) {
+                    return Fault::Encoding;
                 }
                 // Left as written: a lookup has no need to read through it.
                 common.personality = ReadEncoded(encoding & 0x7F, at);
                 common.personality_indirect = (encoding & kIndirect) != 0;
-                break;
-            }
+                continue;
             case 'L':
-                common.data_area_encoding = *at++;
+                encoding = common.data_area_encoding = *at++;
                 break;
             case 'S':
             case 'B':
                 break;
             default:
-                std::abort();
+                return Fault::Augmentation;
             }
+            if (encoding != kEncodingOmitted && CheckEncoding(encoding) != Fault::None) {
+                return Fault::Encoding;
+            }
+        }
+        if (at > data_end) {
+            return Fault::Overrun;
         }
         at = data_end;
     }
     common.instructions = at;
+    return at <= common.end ? Fault::None : Fault::Overrun;
+}
+
+CommonRecord ReadCommon(const unsigned char* record) {
+    CommonRecord common;
+    if (CheckCommon(record, common) != Fault::None) {
+        std::abort();
+    }
     return common;
 }
 
@@ -217,16 +247,23 @@ std::size_t EncodedSize(unsigned encoding) {
     case kUnsigned8:
         return 8;
     default: // variable-length values have no fixed size
-        std::abort();
+        return 0;
     }
 }
 
-Description ReadDescription(const unsigned char* record) {
-    Description description;
+Fault CheckDescription(const unsigned char* record, Description& description) {
+    description = Description{};
     description.end = record + 4 + Load<std::uint32_t>(record);
-    description.common = ReadCommon(record + 4 - Load<std::uint32_t>(record + 4));
+    const Fault common =
+        CheckCommon(record + 4 - Load<std::uint32_t>(record + 4), description.common);
+    if (common != Fault::None) {
+        return common;
+    }
     const unsigned char* at = record + 8;
     const unsigned encoding = description.common.address_encoding;
+    if (encoding == kEncodingOmitted) {
+        return Fault::Encoding; // a description with no code (the others are checked)
+    }
     description.start = ReadEncoded(encoding & 0x7F, at);
     description.range = ReadPlain(encoding, at);
     if (description.common.augmented) {
@@ -243,6 +280,14 @@ Description ReadDescription(const unsigned char* record) {
         at = data_end;
     }
     description.instructions = at;
+    return at <= description.end ? Fault::None : Fault::Overrun;
+}
+
+Description ReadDescription(const unsigned char* record) {
+    Description description;
+    if (CheckDescription(record, description) != Fault::None) {
+        std::abort();
+    }
     return description;
 }
 

@@ -7,18 +7,24 @@
 #if defined(__i386__) && !defined(__SEH__) && !defined(__USING_SJLJ_EXCEPTIONS__)
 
 #include "app/exception_header.h"
-#include "app/frame_table.h"
+#include "app/handler_table.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <typeinfo>
 #include <unwind.h>
 
 namespace {
 
-using installer::runtime::kEncodingOmitted;
-using installer::runtime::ReadEncoded;
-using installer::runtime::ReadSignedLeb128;
+using installer::runtime::Action;
+using installer::runtime::AllowedTypes;
+using installer::runtime::CallEntry;
+using installer::runtime::CheckHandlerTable;
+using installer::runtime::Fault;
+using installer::runtime::HandlerTable;
+using installer::runtime::ReadAction;
+using installer::runtime::ReadCall;
 using installer::runtime::ReadUnsignedLeb128;
 
 // The exceptions C++ code of this compiler raises ("GNUCC++" and a version byte); any
@@ -50,6 +56,15 @@ bool Takes(const std::type_info* type, _Unwind_Exception_Class exception_class,
     return true;
 }
 
+// The type a handler's index names.
+const std::type_info* Type(const HandlerTable& read, std::uintptr_t index) {
+    std::uintptr_t type;
+    if (installer::runtime::CheckHandlerType(read, index, type) != Fault::None) {
+        std::abort();
+    }
+    return reinterpret_cast<const std::type_info*>(type);
+}
+
 } // namespace
 
 extern "C" _Unwind_Reason_Code __gxx_personality_v0(int version, _Unwind_Action actions,
@@ -72,38 +87,21 @@ extern "C" _Unwind_Reason_Code __gxx_personality_v0(int version, _Unwind_Action 
 
     // The table's header: where landing pads are counted from, the types its handlers
     // take, and the entries of the calls.
-    const unsigned char* at = table;
-    const unsigned landing_encoding = *at++;
-    std::uintptr_t landing_base = function;
-    if (landing_encoding != kEncodingOmitted) {
-        landing_base = ReadEncoded(landing_encoding, at);
+    HandlerTable read;
+    if (CheckHandlerTable(table, function, read) != Fault::None) {
+        std::abort();
     }
-    const unsigned type_encoding = *at++;
-    const unsigned char* types = nullptr;
-    if (type_encoding != kEncodingOmitted) {
-        const std::uintptr_t offset = ReadUnsignedLeb128(at);
-        types = at + offset;
-    }
-    const unsigned call_encoding = *at++;
-    const std::uintptr_t calls_length = ReadUnsignedLeb128(at);
-    const unsigned char* actions_table = at + calls_length;
 
     // The entry of the call: a landing pad (or none) and its first action. A call with
     // no entry must not raise: C++ ends the program then.
-    std::uintptr_t landing = 0;
-    std::uintptr_t action = 0;
+    CallEntry call;
     bool listed = false;
-    while (at < actions_table) {
-        const std::uintptr_t start = ReadEncoded(call_encoding, at);
-        const std::uintptr_t length = ReadEncoded(call_encoding, at);
-        const std::uintptr_t pad = ReadEncoded(call_encoding, at);
-        const std::uintptr_t first = ReadUnsignedLeb128(at);
-        if (ip < function + start) {
+    for (const unsigned char* at = read.calls; at < read.actions;) {
+        call = ReadCall(read, at);
+        if (ip < function + call.start) {
             break; // the entries are in address order
         }
-        if (ip < function + start + length) {
-            landing = pad != 0 ? landing_base + pad : 0;
-            action = first;
+        if (ip < function + call.start + call.length) {
             listed = true;
             break;
         }
@@ -111,7 +109,7 @@ extern "C" _Unwind_Reason_Code __gxx_personality_v0(int version, _Unwind_Action 
     if (!listed) {
         std::terminate();
     }
-    if (landing == 0) {
+    if (call.landing == 0) {
         return _URC_CONTINUE_UNWIND;
     }
 
@@ -120,40 +118,31 @@ extern "C" _Unwind_Reason_Code __gxx_personality_v0(int version, _Unwind_Action 
     // function lets pass; any other exception ends the program, as this language
     // version has no handler for unexpected exceptions). No action is a cleanup.
     int selector = 0;
-    bool cleanup = action == 0;
+    bool cleanup = call.action == 0;
     void* taken = nullptr;
-    for (const unsigned char* record = action != 0 ? actions_table + action - 1 : nullptr;
+    for (const unsigned char* record = call.action != 0 ? read.actions + call.action - 1 : nullptr;
          record != nullptr;) {
-        const std::intptr_t filter = ReadSignedLeb128(record);
-        const unsigned char* next = record;
-        const std::intptr_t displacement = ReadSignedLeb128(record);
-        if (filter == 0) {
+        const Action action = ReadAction(record);
+        if (action.filter == 0) {
             cleanup = true;
-        } else if (filter > 0) {
-            const unsigned char* entry = types - static_cast<std::uintptr_t>(filter) *
-                                                     installer::runtime::EncodedSize(type_encoding);
-            const auto* type =
-                reinterpret_cast<const std::type_info*>(ReadEncoded(type_encoding, entry));
-            if (Takes(type, exception_class, exception, taken)) {
-                selector = static_cast<int>(filter);
+        } else if (action.filter > 0) {
+            if (Takes(Type(read, static_cast<std::uintptr_t>(action.filter)), exception_class,
+                      exception, taken)) {
+                selector = static_cast<int>(action.filter);
                 break;
             }
         } else {
-            const unsigned char* allowed = types + (-filter - 1);
+            const unsigned char* allowed = AllowedTypes(read, action.filter);
             bool passes = false;
             for (std::uintptr_t index; !passes && (index = ReadUnsignedLeb128(allowed)) != 0;) {
-                const unsigned char* entry =
-                    types - index * installer::runtime::EncodedSize(type_encoding);
                 void* ignored;
-                passes = Takes(
-                    reinterpret_cast<const std::type_info*>(ReadEncoded(type_encoding, entry)),
-                    exception_class, exception, ignored);
+                passes = Takes(Type(read, index), exception_class, exception, ignored);
             }
             if (!passes) {
                 std::terminate();
             }
         }
-        record = displacement != 0 ? next + displacement : nullptr;
+        record = action.next;
     }
 
     if ((actions & _UA_SEARCH_PHASE) != 0) {
@@ -175,7 +164,7 @@ extern "C" _Unwind_Reason_Code __gxx_personality_v0(int version, _Unwind_Action 
     _Unwind_SetGR(context, __builtin_eh_return_data_regno(0),
                   reinterpret_cast<_Unwind_Word>(exception));
     _Unwind_SetGR(context, __builtin_eh_return_data_regno(1), static_cast<_Unwind_Word>(selector));
-    _Unwind_SetIP(context, landing);
+    _Unwind_SetIP(context, call.landing);
     return _URC_INSTALL_CONTEXT;
 }
 

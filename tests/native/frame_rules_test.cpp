@@ -25,6 +25,7 @@ constexpr unsigned char Signed(int value) {
 struct Function {
     std::vector<unsigned char> common{0x0C, kEsp, kWord, 0x80 | kEip, 1};
     std::vector<unsigned char> instructions;
+    std::size_t beyond = 0; // bytes after the record's end: the next record's
 
     Description Described() const {
         Description d;
@@ -36,7 +37,7 @@ struct Function {
         d.start = 0x1000;
         d.range = 0x100;
         d.instructions = instructions.data();
-        d.end = instructions.data() + instructions.size();
+        d.end = instructions.data() + instructions.size() - beyond;
         return d;
     }
 };
@@ -155,6 +156,33 @@ TEST(FrameRules, EndsTheProgramOnAnInstructionItDoesNotKnow) {
     f.instructions = {0x41, 0x16, kEbx, 0}; // a value computed by an expression
     const Description d = f.Described();
     EXPECT_DEATH(RulesAt(d, 0x1010), "");
+}
+
+TEST(FrameRules, SaysWhyItCannotCarryOutTheInstructions) {
+    const struct {
+        const char* what;
+        std::vector<unsigned char> instructions;
+        Fault fault;
+        std::size_t beyond = 0;
+    } cases[] = {
+        {"known", {0x41, 0x0E, 2 * kWord, 0x0A, 0x0B, 0x0F, 2, 0x75, 0x7C}, Fault::None},
+        {"offset from the frame", {0x14, kEbp, 2}, Fault::Instruction},
+        {"register past the known", {0x80 | 20, 2}, Fault::Register},
+        {"frame register past the known", {0x0D, 20}, Fault::Register},
+        {"restored, never remembered", {0x0B}, Fault::Nesting},
+        {"remembered nine deep", std::vector<unsigned char>(9, 0x0A), Fault::Nesting},
+        {"expression operation not known", {0x0F, 1, 0x96}, Fault::Instruction},
+        {"expression register past the known", {0x0F, 2, 0x70 + 20, 0}, Fault::Register},
+        {"value cut off by the end", {0x0E, 0x80, 0x01}, Fault::Overrun, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Function f;
+        f.instructions = c.instructions;
+        f.beyond = c.beyond;
+        FrameRules rules;
+        EXPECT_EQ(CheckRules(f.Described(), 0x1100, rules), c.fault);
+    }
 }
 
 } // namespace

@@ -158,5 +158,26 @@ TEST(FrameTable, EndsTheProgramOnAnEncodingItCannotRead) {
     EXPECT_DEATH(FindFrame(u.Data(), 0x100), "");
 }
 
+TEST(FrameTable, SaysWhyItCannotReadACommonRecord) {
+    const struct {
+        const char* augmentation;
+        std::vector<unsigned char> data;
+        Fault fault;
+    } cases[] = {
+        {"zPLR", {0x9B, 0x10, 0x20, 0x30, 0x40, 0x1B, 0x1B}, Fault::None},
+        {"zR", {0x05}, Fault::Encoding}, // a format that does not exist
+        {"zR", {0x50}, Fault::Encoding}, // aligned: a base never written here
+        {"zL", {0x2B}, Fault::Encoding}, // relative to the function's start
+        {"zX", {0x00}, Fault::Augmentation},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.augmentation + std::to_string(c.data[0]));
+        Table t;
+        const std::size_t at = t.Common(c.augmentation, c.data);
+        CommonRecord common;
+        EXPECT_EQ(CheckCommon(t.Data() + at, common), c.fault);
+    }
+}
+
 } // namespace
 } // namespace installer::runtime

@@ -75,10 +75,17 @@ TEST(ExceptionMemory, OutOfMemoryIsStillRaisedWhenTheHeapHasNothingLeft) {
     }
     ASSERT_EQ(std::malloc(8), nullptr) << "the heap did not run out";
 
+    // Reporting it may run out again while it is handled (the program's error box
+    // builds its text): that one is raised and taken in turn.
     int caught = 0;
     try {
         throw std::bad_alloc();
     } catch (const std::bad_alloc&) {
+        try {
+            throw std::bad_alloc();
+        } catch (const std::bad_alloc&) {
+            ++caught;
+        }
         ++caught;
     }
     // The spare block is free again for the next one.
@@ -90,7 +97,7 @@ TEST(ExceptionMemory, OutOfMemoryIsStillRaisedWhenTheHeapHasNothingLeft) {
     for (void* block : taken) {
         std::free(block);
     }
-    EXPECT_EQ(caught, 2);
+    EXPECT_EQ(caught, 3);
 }
 
 } // namespace

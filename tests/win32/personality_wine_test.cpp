@@ -135,5 +135,41 @@ TEST(Personality, ErrorsRaisedWhileAnotherIsOnItsWayAndInItsHandlerAreTheirOwn) 
     EXPECT_EQ(last, "zweite 0");
 }
 
+// Every destructor of the program must not raise, nor its other functions declared so:
+// an error that tries to leave one ends the program, even with a handler further out.
+[[gnu::noinline]] void MustNotRaise() noexcept {
+    Raise(Raised::Error);
+}
+
+struct RaisesWhenDestroyed {
+    ~RaisesWhenDestroyed() noexcept(false) { throw Error("beim Aufraeumen"); }
+};
+
+[[gnu::noinline]] void RaiseWhileCleaningUp() {
+    RaisesWhenDestroyed raises;
+    throw Error("zuerst");
+}
+
+// The message is the runtime's terminate handler's, linked into this test program: not
+// a crash, nor an end for a table the unwinder could not read.
+TEST(PersonalityDeathTest, AnErrorThatLeavesAFunctionThatMustNotRaiseEndsTheProgram) {
+    EXPECT_DEATH(
+        {
+            try {
+                MustNotRaise();
+            } catch (...) {
+            }
+        },
+        "terminate called");
+    EXPECT_DEATH(
+        {
+            try {
+                RaiseWhileCleaningUp();
+            } catch (...) {
+            }
+        },
+        "terminate called");
+}
+
 } // namespace
 } // namespace installer

@@ -9,6 +9,7 @@
 #include <commctrl.h>
 
 #include <exception>
+#include <utility>
 
 namespace installer::ui {
 
@@ -161,11 +162,28 @@ void Application::DispatchPendingAndDropInput() {
     }
 }
 
+void Application::PaintPutOff() {
+    for (HWND window : std::exchange(paintWhenIdle_, {})) {
+        if (IsWindow(window)) {
+            RedrawWindow(window, nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        }
+    }
+}
+
 bool Application::HandleOneMessage() {
     if (terminated_) {
         return false;
     }
     MSG message;
+    // Nothing left to handle, the window on top painted: the program waits for input
+    // (for no time at all, so that the system knows it is ready), and what was put
+    // off is painted behind that window meanwhile.
+    if (!paintWhenIdle_.empty() &&
+        MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
+            WAIT_TIMEOUT) {
+        PaintPutOff();
+    }
     int got = GetMessageA(&message, nullptr, 0, 0);
     if (got <= 0) {
         // WM_QUIT (or a broken queue) ends every loop, the outer one included.

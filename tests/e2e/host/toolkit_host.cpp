@@ -8,8 +8,14 @@
 //   toolkit_host owner          a form "Besitzer", then the application window made
 //                               active as a click on the task bar does, then at once
 //                               (as a busy run) the confirmation box
+//   toolkit_host behind covered|beside EVENT
+//                               a form "Dahinter", then a modal form "Davor" over it,
+//                               maximised or small beside it; "Dahinter" paints only
+//                               once the named EVENT is set, and is then called
+//                               "Dahinter gemalt"
 
 #include "common/error.h"
+#include "platform/win32/unique_handle.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/boxes.h"
 #include "ui/toolkit/button.h"
@@ -82,6 +88,41 @@ public:
     }
 };
 
+// Its first painting waits for the test: until then the program cannot go idle
+// unless that painting was put off.
+class BehindForm : public ui::Form {
+public:
+    explicit BehindForm(HANDLE release) : release_(release) {
+        Create({.caption = "Dahinter", .clientWidth = 200, .clientHeight = 100, .centred = true});
+    }
+
+private:
+    bool OnMessage(UINT message, WPARAM, LPARAM, LRESULT&) override {
+        if (message == WM_PAINT && !painted_) {
+            painted_ = true;
+            WaitForSingleObject(release_, 30000);
+            SetWindowTextA(Handle(), "Dahinter gemalt");
+        }
+        return false;
+    }
+
+    HANDLE release_;
+    bool painted_ = false;
+};
+
+class FrontForm : public ui::Form {
+public:
+    FrontForm(HWND owner, bool covering) {
+        Create({.caption = "Davor",
+                .clientWidth = 100,
+                .clientHeight = 50,
+                .left = 0,
+                .top = 0,
+                .maximised = covering,
+                .owner = owner});
+    }
+};
+
 int Run(const std::vector<std::string>& args) {
     platform::win32::SystemLibraries libraries;
     ui::Application application(libraries);
@@ -112,6 +153,16 @@ int Run(const std::vector<std::string>& args) {
         SetActiveWindow(application.Handle());
         // The box says whether the application window really was active.
         ui::Confirm(GetActiveWindow() == application.Handle() ? "aktiv" : "nicht aktiv");
+        return 0;
+    }
+    if (mode == "behind" && args.size() == 3) {
+        const platform::win32::UniqueKernelHandle release(
+            OpenEventA(SYNCHRONIZE, FALSE, args[2].c_str()));
+        BehindForm behind(release.get());
+        application.SetMainForm(behind);
+        behind.Show();
+        FrontForm front(behind.Handle(), args[1] == "covered");
+        front.ShowModal();
         return 0;
     }
     if (mode == "library" && args.size() == 2) {

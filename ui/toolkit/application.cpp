@@ -178,8 +178,9 @@ bool Application::HandleOneMessage() {
     MSG message;
     // Nothing left to handle, the window on top painted: the program waits for input
     // (for no time at all, so that the system knows it is ready), and what was put
-    // off is painted behind that window meanwhile.
-    if (!paintWhenIdle_.empty() &&
+    // off is painted behind that window meanwhile. Only with the queue empty: any wait
+    // tells the system that the program is ready, also one that a message ends.
+    if (!paintWhenIdle_.empty() && HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0 &&
         MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
             WAIT_TIMEOUT) {
         PaintPutOff();

@@ -163,10 +163,13 @@ void Application::DispatchPendingAndDropInput() {
 }
 
 void Application::PaintPutOff() {
+    if (idleTimer_ != 0) {
+        KillTimer(nullptr, idleTimer_);
+        idleTimer_ = 0;
+    }
     for (HWND window : std::exchange(paintWhenIdle_, {})) {
-        if (IsWindow(window)) {
-            RedrawWindow(window, nullptr, nullptr,
-                         RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        if (Form* form = Form::FromHandle(window)) {
+            form->PutOffPainting(false);
         }
     }
 }
@@ -177,13 +180,11 @@ bool Application::HandleOneMessage() {
     }
     MSG message;
     // Nothing left to handle, the window on top painted: the program waits for input
-    // (for no time at all, so that the system knows it is ready), and what was put
-    // off is painted behind that window meanwhile. Only with the queue empty: any wait
-    // tells the system that the program is ready, also one that a message ends.
-    if (!paintWhenIdle_.empty() && HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0 &&
-        MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
-            WAIT_TIMEOUT) {
-        PaintPutOff();
+    // as it does when the user may act, and what was put off paints behind that window
+    // when the timer comes. Only with the queue empty: the system takes any wait as
+    // the program being ready. The timer repeats until this loop has seen it.
+    if (!paintWhenIdle_.empty() && idleTimer_ == 0 && HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0) {
+        idleTimer_ = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, nullptr);
     }
     int got = GetMessageA(&message, nullptr, 0, 0);
     if (got <= 0) {
@@ -191,6 +192,11 @@ bool Application::HandleOneMessage() {
         terminated_ = true;
         exitCode_ = got == 0 ? static_cast<int>(message.wParam) : 1;
         return false;
+    }
+    if (message.message == WM_TIMER && message.hwnd == nullptr && message.wParam == idleTimer_ &&
+        idleTimer_ != 0) {
+        PaintPutOff();
+        return true;
     }
     // Tab, the arrows, Alt with a letter, any key: from now on the focus shows.
     if (IsKeyPress(message.message)) {

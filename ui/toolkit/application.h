@@ -86,9 +86,9 @@ public:
     // Returns false once the application is ending.
     bool HandleOneMessage();
 
-    // Painting nobody can see yet: `window` and its controls are painted once the
-    // program first has nothing else to do, or at PaintPutOff, whichever comes first.
-    // The caller has taken the window's pending painting away.
+    // Painting nobody can see yet: the form of `window`, whose painting is put off,
+    // paints once the program has waited for input with nothing else to do, or at
+    // PaintPutOff, whichever comes first.
     void PaintWhenIdle(HWND window) { paintWhenIdle_.push_back(window); }
     // Asks every window of PaintWhenIdle to paint again, now that it may be seen.
     void PaintPutOff();
@@ -106,6 +106,7 @@ private:
     ApplicationWindow window_;
     Form* mainForm_ = nullptr;
     std::vector<HWND> paintWhenIdle_;
+    UINT_PTR idleTimer_ = 0; // ends the first wait for input after painting was put off
     platform::win32::SystemLibraries& libraries_;
     bool keyboardLast_ = false; // started as programs are, with the mouse
     bool terminated_ = false;

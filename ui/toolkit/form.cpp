@@ -156,9 +156,9 @@ int Form::ShowModal() {
     // paint before this form's first wait for input, for no one to see: it paints
     // once the program is idle, and before this form goes at the latest.
     for (HWND hwnd : disabled.windows) {
-        if (Hides(hwnd_, hwnd)) {
-            RedrawWindow(hwnd, nullptr, nullptr,
-                         RDW_VALIDATE | RDW_NOERASE | RDW_NOFRAME | RDW_ALLCHILDREN);
+        Form* hidden = FromHandle(hwnd);
+        if (hidden != nullptr && Hides(hwnd_, hwnd)) {
+            hidden->PutOffPainting(true);
             application.PaintWhenIdle(hwnd);
         }
     }
@@ -201,6 +201,13 @@ void Form::Close() {
     } else {
         Hide();
     }
+}
+
+void Form::PutOffPainting(bool putOff) {
+    paintPutOff_ = putOff;
+    RedrawWindow(hwnd_, nullptr, nullptr,
+                 putOff ? RDW_VALIDATE | RDW_NOERASE | RDW_NOFRAME | RDW_ALLCHILDREN
+                        : RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void Form::SetBusy(bool busy) {
@@ -342,6 +349,12 @@ LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 }
 
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The system may still ask for painting that was put off (Wine 10 does, once it
+    // has handled the covering window's showing): nobody can see it yet.
+    if (message == WM_PAINT && paintPutOff_) {
+        PutOffPainting(true);
+        return 0;
+    }
     LRESULT result = 0;
     if (OnMessage(message, wParam, lParam, result)) {
         return result;

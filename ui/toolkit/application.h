@@ -14,6 +14,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace installer::ui {
 
@@ -85,6 +86,13 @@ public:
     // Returns false once the application is ending.
     bool HandleOneMessage();
 
+    // Painting nobody can see yet: the form of `window`, whose painting is put off,
+    // paints once the program has waited for input with nothing else to do, or at
+    // PaintPutOff, whichever comes first.
+    void PaintWhenIdle(HWND window) { paintWhenIdle_.push_back(window); }
+    // Asks every window of PaintWhenIdle to paint again, now that it may be seen.
+    void PaintPutOff();
+
     // Handles whatever is waiting (painting, timers, sent messages) without waiting
     // for more, and drops the keys and mouse input meant for the program: for long
     // work on this thread, so that its windows keep painting and nothing the user
@@ -97,6 +105,8 @@ private:
     platform::win32::UniqueFont font_;
     ApplicationWindow window_;
     Form* mainForm_ = nullptr;
+    std::vector<HWND> paintWhenIdle_;
+    UINT_PTR idleTimer_ = 0; // ends the first wait for input after painting was put off
     platform::win32::SystemLibraries& libraries_;
     bool keyboardLast_ = false; // started as programs are, with the mouse
     bool terminated_ = false;

@@ -45,6 +45,29 @@ BOOL CALLBACK DisableOther(HWND hwnd, LPARAM data) {
     return TRUE;
 }
 
+// Whether `top` hides every pixel of `below`: above it, without a region of its own,
+// and its rectangle holds the whole of `below`'s.
+bool Hides(HWND top, HWND below) {
+    RECT over{};
+    RECT under{};
+    RECT shaped{};
+    if (!GetWindowRect(top, &over) || !GetWindowRect(below, &under) ||
+        GetWindowRgnBox(top, &shaped) != ERROR) {
+        return false;
+    }
+    if (under.left < over.left || under.top < over.top || under.right > over.right ||
+        under.bottom > over.bottom) {
+        return false;
+    }
+    for (HWND next = GetWindow(top, GW_HWNDNEXT); next != nullptr;
+         next = GetWindow(next, GW_HWNDNEXT)) {
+        if (next == below) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 Form::~Form() {
@@ -129,8 +152,19 @@ int Form::ShowModal() {
     modalEnded_ = false;
     modalResult_ = 0;
     Show();
+    // A window this one hides wholly (a maximised form over the main window) would
+    // paint before this form's first wait for input, for no one to see: it paints
+    // once the program is idle, and before this form goes at the latest.
+    for (HWND hwnd : disabled.windows) {
+        Form* hidden = FromHandle(hwnd);
+        if (hidden != nullptr && Hides(hwnd_, hwnd)) {
+            hidden->PutOffPainting(true);
+            application.PaintWhenIdle(hwnd);
+        }
+    }
     while (!modalEnded_ && application.HandleOneMessage()) {
     }
+    application.PaintPutOff();
     if (!modalEnded_) {
         modalResult_ = IDCANCEL;
     }
@@ -167,6 +201,13 @@ void Form::Close() {
     } else {
         Hide();
     }
+}
+
+void Form::PutOffPainting(bool putOff) {
+    paintPutOff_ = putOff;
+    RedrawWindow(hwnd_, nullptr, nullptr,
+                 putOff ? RDW_VALIDATE | RDW_NOERASE | RDW_NOFRAME | RDW_ALLCHILDREN
+                        : RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void Form::SetBusy(bool busy) {
@@ -308,6 +349,12 @@ LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 }
 
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The system may still ask for painting that was put off (Wine 10 does, once it
+    // has handled the covering window's showing): nobody can see it yet.
+    if (message == WM_PAINT && paintPutOff_) {
+        PutOffPainting(true);
+        return 0;
+    }
     LRESULT result = 0;
     if (OnMessage(message, wParam, lParam, result)) {
         return result;

@@ -58,6 +58,10 @@ public:
     // application, any other form is hidden.
     void Close();
 
+    // While put off, the form and its controls do not paint: a window above hides
+    // them wholly. Painted again when it ends.
+    void PutOffPainting(bool putOff);
+
     // While busy, the form takes no input and shows the wait cursor.
     void SetBusy(bool busy);
 
@@ -126,6 +130,7 @@ private:
     HWND lastFocus_ = nullptr;
     bool maximised_ = false;
     bool busy_ = false;
+    bool paintPutOff_ = false;
     platform::win32::UniqueBrush background_;
     HBRUSH backdrop_ = nullptr;
     Tooltips tips_;

@@ -8,8 +8,14 @@
 //   toolkit_host owner          a form "Besitzer", then the application window made
 //                               active as a click on the task bar does, then at once
 //                               (as a busy run) the confirmation box
+//   toolkit_host behind covered|beside EVENTS
+//                               a form "Dahinter", then a modal form "Davor" over it,
+//                               maximised or small beside it; each paints first only
+//                               once the test sets the named event EVENTS-hinten or
+//                               EVENTS-vorn, and is then called "... gemalt"
 
 #include "common/error.h"
+#include "platform/win32/unique_handle.h"
 #include "ui/toolkit/application.h"
 #include "ui/toolkit/boxes.h"
 #include "ui/toolkit/button.h"
@@ -82,6 +88,55 @@ public:
     }
 };
 
+// Its first painting waits until the test sets `release`, and then it is called
+// "CAPTION gemalt": until then the program cannot go idle, unless that painting was
+// put off.
+class HeldForm : public ui::Form {
+public:
+    HeldForm(const std::string& eventName, const std::string& caption)
+        : release_(OpenEventA(SYNCHRONIZE, FALSE, eventName.c_str())), caption_(caption) {}
+
+protected:
+    void CreateHeld(ui::FormArgs args) {
+        args.caption = caption_;
+        Create(args);
+    }
+
+private:
+    bool OnMessage(UINT message, WPARAM, LPARAM, LRESULT&) override {
+        if (message == WM_PAINT && !painted_) {
+            painted_ = true;
+            WaitForSingleObject(release_.get(), 30000);
+            SetWindowTextA(Handle(), (caption_ + " gemalt").c_str());
+        }
+        return false;
+    }
+
+    platform::win32::UniqueKernelHandle release_;
+    std::string caption_;
+    bool painted_ = false;
+};
+
+class BehindForm : public HeldForm {
+public:
+    explicit BehindForm(const std::string& events) : HeldForm(events + "-hinten", "Dahinter") {
+        CreateHeld({.clientWidth = 200, .clientHeight = 100, .centred = true});
+    }
+};
+
+class FrontForm : public HeldForm {
+public:
+    FrontForm(const std::string& events, HWND owner, bool covering)
+        : HeldForm(events + "-vorn", "Davor") {
+        CreateHeld({.clientWidth = 100,
+                    .clientHeight = 50,
+                    .left = 0,
+                    .top = 0,
+                    .maximised = covering,
+                    .owner = owner});
+    }
+};
+
 int Run(const std::vector<std::string>& args) {
     platform::win32::SystemLibraries libraries;
     ui::Application application(libraries);
@@ -112,6 +167,14 @@ int Run(const std::vector<std::string>& args) {
         SetActiveWindow(application.Handle());
         // The box says whether the application window really was active.
         ui::Confirm(GetActiveWindow() == application.Handle() ? "aktiv" : "nicht aktiv");
+        return 0;
+    }
+    if (mode == "behind" && args.size() == 3) {
+        BehindForm behind(args[2]);
+        application.SetMainForm(behind);
+        behind.Show();
+        FrontForm front(args[2], behind.Handle(), args[1] == "covered");
+        front.ShowModal();
         return 0;
     }
     if (mode == "library" && args.size() == 2) {

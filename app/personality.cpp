@@ -1,5 +1,5 @@
 // The unwinding routine of the program's C++ functions, in place of the runtime's
-// (about 3.6 KB, with the exception specifications of older C++ and the caching its
+// (about 3.6 KB, with the `throw(...)` lists of older C++ and the caching its
 // other routines need): it reads a function's handler table, finds the entry for the
 // call an exception left, and says whether a handler there takes the exception
 // (first pass), or enters that handler or the cleanups on the way (second pass).
@@ -114,7 +114,7 @@ extern "C" _Unwind_Reason_Code __gxx_personality_v0(int version, _Unwind_Action 
     }
 
     // The actions: handlers for a type (a positive index into the types), cleanups
-    // (zero), and the exception specifications of older C++ (negative: the types a
+    // (zero), and the `throw(...)` lists of older C++ (negative: the types a
     // function lets pass; any other exception ends the program, as this language
     // version has no handler for unexpected exceptions). No action is a cleanup.
     int selector = 0;
@@ -168,7 +168,7 @@ extern "C" _Unwind_Reason_Code __gxx_personality_v0(int version, _Unwind_Action 
     return _URC_INSTALL_CONTEXT;
 }
 
-// Where code of older C++ raises what its exception specification does not let pass:
+// Where code of older C++ raises what its `throw(...)` list does not let pass:
 // the program ends, as above.
 extern "C" [[noreturn]] void __cxa_call_unexpected(void*) {
     std::terminate();

@@ -280,7 +280,7 @@ void ExpectScaledHeight(int measured, int at96, const char* what) {
     const int slack = std::max(1, wanted / 8);
     EXPECT_GT(at96, 0) << what;
     EXPECT_LE(std::abs(measured - wanted), slack)
-        << what << ": " << measured << " px high, " << at96 << " px at 96 DPI";
+        << what << ": " << measured << " px, " << at96 << " px at 96 DPI";
 }
 
 // How far `shown` (the window-relative pixels [left, right) x [top, bottom) at this
@@ -998,9 +998,16 @@ TEST_F(AtDpi, TheFocusFramesAndTheBoxesAreDrawnAtTheScale) {
     focusOn(main, ids::kDesktopBox);
     const Image framedLabel =
         CaptureChanged(desktop, plainLabel, name + "-desktop-label-focused.bmp");
+    // The label sizes itself to its text: its frame is its client area, which at
+    // this DPI is its size at 96 DPI scaled, give or take what the font allows.
     RECT client{};
     GetClientRect(desktop, &client);
     ExpectDottedFrame(plainLabel, framedLabel, client, "the desktop label");
+    if (TestDpi() != 96) {
+        const Image at96 = LoadBmp(OutputFolder() + "dpi96-desktop-label.bmp");
+        ExpectScaledHeight(client.right, at96.width, "the desktop label's width");
+        ExpectScaledHeight(client.bottom, at96.height, "the desktop label's height");
+    }
 
     for (const int id :
          {ids::kQuickLaunchBox, ids::kPathEdit, ids::kSearchButton, ids::kInstallButton}) {

@@ -280,7 +280,7 @@ void ExpectScaledHeight(int measured, int at96, const char* what) {
     const int slack = std::max(1, wanted / 8);
     EXPECT_GT(at96, 0) << what;
     EXPECT_LE(std::abs(measured - wanted), slack)
-        << what << ": " << measured << " px high, " << at96 << " px at 96 DPI";
+        << what << ": " << measured << " px, " << at96 << " px at 96 DPI";
 }
 
 // How far `shown` (the window-relative pixels [left, right) x [top, bottom) at this
@@ -518,6 +518,77 @@ void ExpectOutlineFitsThePicture(HWND main) {
     EXPECT_GT(inside, S(300) * S(300));
     EXPECT_EQ(wrongOutline, 0) << "pixels where the outline and the picture disagree";
     EXPECT_EQ(wrongColour, 0) << "pixels inside that do not show the picture";
+}
+
+// Where the system drew a check box in its window: the smallest rectangle around the
+// pixels that are not the window's navy background.
+RECT DrawnBox(const Image& box) {
+    RECT drawn{box.width, box.height, 0, 0};
+    for (int y = 0; y < box.height; ++y) {
+        for (int x = 0; x < box.width; ++x) {
+            if (box.At(x, y) != RGB(0, 0, 128)) {
+                drawn.left = std::min<LONG>(drawn.left, x);
+                drawn.top = std::min<LONG>(drawn.top, y);
+                drawn.right = std::max<LONG>(drawn.right, x + 1);
+                drawn.bottom = std::max<LONG>(drawn.bottom, y + 1);
+            }
+        }
+    }
+    return drawn;
+}
+
+// A check box as the system draws one of `size` x `size` pixels in the state `look`
+// (DrawFrameControl's DFCS_ flags), drawn by this program.
+Image BoxOfSize(int size, UINT look) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = size;
+    info.bmiHeader.biHeight = -size; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    const ui::WindowDc screen(nullptr);
+    void* bits = nullptr;
+    const platform::win32::UniqueBitmap bitmap(
+        CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const platform::win32::UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
+    if (!bitmap || !memory) {
+        throw DriverError("cannot make a bitmap to draw a check box in");
+    }
+    {
+        const ui::Selection selected(memory.get(), bitmap.get());
+        RECT area{0, 0, size, size};
+        DrawFrameControl(memory.get(), &area, DFC_BUTTON, DFCS_BUTTONCHECK | look);
+    }
+    GdiFlush();
+    Image image{size, size, {}};
+    const int stride = (size * 3 + 3) & ~3;
+    for (int y = 0; y < size; ++y) {
+        const auto* row =
+            static_cast<const std::uint8_t*>(bits) + static_cast<std::size_t>(y) * stride;
+        image.bgr.insert(image.bgr.end(), row, row + static_cast<std::size_t>(size) * 3);
+    }
+    return image;
+}
+
+// The check boxes, disabled and checked, checked, and not checked, each the box of its
+// window's size, 13 pixels scaled, in its state: the system's own box has a size of its
+// own (19 pixels at 144 DPI under Wine, where the window has 20; after a change of DPI
+// still the size for the system's DPI).
+void ExpectBoxesFillTheirWindows(HWND main, const std::string& name) {
+    const struct {
+        int id;
+        UINT look;
+    } boxes[] = {{ids::kStartMenuBox, DFCS_CHECKED | DFCS_INACTIVE},
+                 {ids::kDesktopBox, DFCS_CHECKED},
+                 {ids::kQuickLaunchBox, 0}};
+    for (const auto& b : boxes) {
+        const Image box =
+            CaptureWindow(Item(main, b.id), name + "-box-" + std::to_string(b.id) + ".bmp");
+        EXPECT_TRUE(box == BoxOfSize(S(13), b.look))
+            << "box " << b.id << " in a window of " << box.width << "x" << box.height
+            << ", drawn at " << Show(DrawnBox(box));
+    }
 }
 
 // The drag by the picture and the hit tests of the controls, at this scale.
@@ -772,6 +843,7 @@ TEST_F(AtDpi, ADpiChangeLaysTheWindowsOutAgain) {
         const DpiScope changed(other);
         ExpectMainLaidOut(main);
         ExpectOutlineFitsThePicture(main);
+        ExpectBoxesFillTheirWindows(main, "dpi" + std::to_string(dpi) + "-changed");
     }
     PostMessageA(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(program->WaitExit(), 0u);
@@ -834,6 +906,119 @@ TEST_F(AtDpi, ADpiChangeGivesTheFolderTreeIconsOfTheNewSize) {
     EXPECT_EQ(static_cast<int>(AskTree(tree, TVM_GETITEMHEIGHT, 0, 0)), height);
     PressCloseButton(chooser);
     WaitGone(chooser);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program->WaitExit(), 0u);
+}
+
+// The screen's pixels of `control` once they have stopped changing and differ from
+// `before`: something new was asked of it (the focus came or went).
+Image CaptureChanged(HWND control, const Image& before, const std::string& file) {
+    RECT area{};
+    GetWindowRect(control, &area);
+    const std::string path = OutputFolder() + file;
+    WaitUntil(
+        [&] {
+            SaveScreenArea(area, path);
+            return !(LoadBmp(path) == before);
+        },
+        "control " + std::to_string(GetDlgCtrlID(control)) + " to change, " + file);
+    return Capture(area, file);
+}
+
+// A focus frame's dotted line, found as the pixels the focus changed: they lie on the
+// edges of `frame` (in the control's coordinates) and nowhere else, and each edge has
+// about every other pixel changed. A frame drawn elsewhere, one of another size, or
+// one drawn without the focus too fails.
+void ExpectDottedFrame(const Image& plain, const Image& focused, const RECT& frame,
+                       const std::string& what) {
+    ASSERT_EQ(plain.width, focused.width) << what;
+    ASSERT_EQ(plain.height, focused.height) << what;
+    int stray = 0;
+    int top = 0;
+    int bottom = 0;
+    int left = 0;
+    int right = 0;
+    for (int y = 0; y < plain.height; ++y) {
+        for (int x = 0; x < plain.width; ++x) {
+            if (plain.At(x, y) == focused.At(x, y)) {
+                continue;
+            }
+            const bool across = x >= frame.left && x < frame.right;
+            const bool down = y >= frame.top && y < frame.bottom;
+            const bool onTop = across && y == frame.top;
+            const bool onBottom = across && y == frame.bottom - 1;
+            const bool onLeft = down && x == frame.left;
+            const bool onRight = down && x == frame.right - 1;
+            top += onTop;
+            bottom += onBottom;
+            left += onLeft;
+            right += onRight;
+            stray += !(onTop || onBottom || onLeft || onRight);
+        }
+    }
+    SCOPED_TRACE(what + ", the frame wanted at " + Show(frame));
+    EXPECT_EQ(stray, 0) << "pixels the focus changed off the frame";
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    EXPECT_GE(top, width / 3) << "dots along the top edge";
+    EXPECT_GE(bottom, width / 3) << "dots along the bottom edge";
+    EXPECT_GE(left, height / 3) << "dots along the left edge";
+    EXPECT_GE(right, height / 3) << "dots along the right edge";
+}
+
+// With the keyboard cues showing, as a keyboard user has them, the focus marks lie
+// where the layout scaled puts them: an option's label framed along its edges while
+// its box has the focus, the install button's frame 3 pixels scaled inside its black
+// frame of a pixel scaled; and the check boxes fill their scaled windows.
+TEST_F(AtDpi, TheFocusFramesAndTheBoxesAreDrawnAtTheScale) {
+    auto program = package.Start();
+    const HWND licence = program->WaitWindow(kLicenceCaption);
+    const auto focusOn = [](HWND window, int id) {
+        WaitUntil([&] { return Focused(window) == Item(window, id); },
+                  "control " + std::to_string(id) + " to have the focus");
+    };
+    focusOn(licence, ids::kLicenceText);
+    PostKey(Focused(licence), VK_TAB);
+    focusOn(licence, ids::kLicenceAgree);
+    PostKey(Focused(licence), VK_RETURN);
+    WaitGone(licence);
+    const HWND main = program->WaitWindow(kMainCaption);
+    WaitUntil([&] { return IsWindowEnabled(main); }, "the main window to be enabled");
+    focusOn(main, ids::kStartMenuLabel);
+    RedrawWindow(main, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const std::string name = "dpi" + std::to_string(TestDpi());
+    ExpectBoxesFillTheirWindows(main, name);
+    const HWND desktop = Item(main, ids::kDesktopLabel);
+    const HWND install = Item(main, ids::kInstallButton);
+    const Image plainLabel = CaptureWindow(desktop, name + "-desktop-label.bmp");
+    const Image plainButton = CaptureWindow(install, name + "-install-unfocused.bmp");
+
+    PostKey(Focused(main), VK_TAB);
+    focusOn(main, ids::kDesktopBox);
+    const Image framedLabel =
+        CaptureChanged(desktop, plainLabel, name + "-desktop-label-focused.bmp");
+    // The label sizes itself to its text: its frame is its client area, which at
+    // this DPI is its size at 96 DPI scaled, give or take what the font allows.
+    RECT client{};
+    GetClientRect(desktop, &client);
+    ExpectDottedFrame(plainLabel, framedLabel, client, "the desktop label");
+    if (TestDpi() != 96) {
+        const Image at96 = LoadBmp(OutputFolder() + "dpi96-desktop-label.bmp");
+        ExpectScaledHeight(client.right, at96.width, "the desktop label's width");
+        ExpectScaledHeight(client.bottom, at96.height, "the desktop label's height");
+    }
+
+    for (const int id :
+         {ids::kQuickLaunchBox, ids::kPathEdit, ids::kSearchButton, ids::kInstallButton}) {
+        PostKey(Focused(main), VK_TAB);
+        focusOn(main, id);
+    }
+    const Image framedButton = CaptureChanged(install, plainButton, name + "-install-focused.bmp");
+    RECT focus{0, 0, S(113), S(23)};
+    InflateRect(&focus, -(S(1) + S(3)), -(S(1) + S(3)));
+    ExpectDottedFrame(plainButton, framedButton, focus, "the install button");
+
     PostMessageA(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(program->WaitExit(), 0u);
 }

@@ -46,22 +46,69 @@ void CheckBox::AnnounceState() const {
     }
 }
 
+void CheckBox::Draw(HDC dc) {
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    FillRect(dc, &client, OnColor(dc));
+    const LRESULT state = CallPrevious(BM_GETSTATE, 0, 0);
+    const UINT look = DFCS_BUTTONCHECK | ((state & BST_CHECKED) != 0 ? DFCS_CHECKED : 0) |
+                      ((state & BST_PUSHED) != 0 ? DFCS_PUSHED : 0) |
+                      (IsWindowEnabled(Handle()) ? 0 : DFCS_INACTIVE);
+    DrawFrameControl(dc, &client, DFC_BUTTON, look);
+}
+
+void CheckBox::DrawOverSystem() {
+    if (IsWindowVisible(Handle())) {
+        const WindowDc dc(Handle());
+        Draw(dc.get());
+    }
+}
+
 bool CheckBox::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if ((message == WM_SETFOCUS || message == WM_KILLFOCUS) && caption_ != nullptr) {
         InvalidateRect(caption_->Handle(), nullptr, TRUE);
     }
-    if (message == BM_SETCHECK) {
+    switch (message) {
+    case WM_PAINT:
+    case WM_PRINTCLIENT:
+        // The system draws the box at a size of its own for the DPI it knows (under
+        // Wine 12 px scaled and one more: 19 px in a window of 20 at 150 %, and the
+        // size for the system's DPI still after a change of DPI), beside a strip of
+        // the background. The box fills its window, which is laid out for the DPI,
+        // at every scale: drawn here as the system draws it, at the window's size.
+        if (wParam != 0) {
+            Draw(reinterpret_cast<HDC>(wParam));
+        } else {
+            const PaintScope paint(Handle());
+            Draw(paint.get());
+        }
+        result = 0;
+        return true;
+    case BM_SETCHECK: {
         // Every change passes here: the program's own, and the box's when it is
         // clicked or gets Space. The state we say the box has is ours, so the
         // announcement is ours too.
         const bool before = Checked();
         result = CallPrevious(message, wParam, lParam);
+        DrawOverSystem();
         if (Checked() != before) {
             AnnounceState();
         }
         return true;
     }
-    return Control::OnWindowMessage(message, wParam, lParam, result);
+    case BM_SETSTATE:
+    case WM_ENABLE:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_SETTEXT:
+    case WM_UPDATEUISTATE:
+        // The system draws the box at once on these, not through WM_PAINT.
+        result = CallPrevious(message, wParam, lParam);
+        DrawOverSystem();
+        return true;
+    default:
+        return Control::OnWindowMessage(message, wParam, lParam, result);
+    }
 }
 
 } // namespace installer::ui

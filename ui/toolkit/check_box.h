@@ -32,6 +32,10 @@ private:
     // Tells assistive technology that the box, and the caption that reads its state,
     // changed.
     void AnnounceState() const;
+    // The box in its state, filling the window.
+    void Draw(HDC dc);
+    // Draws the box again where the system has just drawn its own.
+    void DrawOverSystem();
 
     COLORREF colour_ = RGB(0, 0, 0);
     BoxCaption* caption_ = nullptr;

@@ -35,8 +35,20 @@ TInstallForm::TInstallForm(engine::State& state) : state_(state) {
 }
 
 void TInstallForm::OnCreate() {
-    CreateControls();
+    // The picture gives the window its outline from the first moment it shows. The
+    // other controls wait: a maximised licence window usually covers this one at once.
+    AHHA.Create(Handle(), ids::kBackground, IDR_PICTURE);
+    PutOffControls();
     FormCreate();
+}
+
+void TInstallForm::OnMakeControls() {
+    CreateControls();
+    if (shown_) {
+        Label8.SetText(shown_->productLine);
+        Label1.SetText(shown_->copyrightLine);
+        Edit1.SetText(shown_->path);
+    }
 }
 
 void TInstallForm::CreateControls() {
@@ -166,8 +178,8 @@ void TInstallForm::CreateControls() {
                   kOptionLook);
     Image1.Create(
         {.parent = form, .id = ids::kImage, .left = 40, .top = 32, .width = 32, .height = 32});
-    // The picture lies below everything and gives the window its outline.
-    AHHA.Create(form, ids::kBackground, IDR_PICTURE);
+    // The picture, made first, lies below everything.
+    SetWindowPos(AHHA.Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
     const HCURSOR hand = LoadCursor(nullptr, IDC_HAND);
     for (Control* pointing :
@@ -198,12 +210,9 @@ void TInstallForm::CreateControls() {
 }
 
 // The program's start-up: folder values, settings, the manifest, and the texts it
-// gives this window.
+// gives this window's controls.
 void TInstallForm::FormCreate() {
-    const engine::MainWindowTexts shown = engine::StartUp(state_);
-    Label8.SetText(shown.productLine);
-    Label1.SetText(shown.copyrightLine);
-    Edit1.SetText(shown.path);
+    shown_ = engine::StartUp(state_);
 }
 
 void TInstallForm::UseFolderForm(TFolderForm& folderForm) {
@@ -245,6 +254,8 @@ void TInstallForm::BitBtn1Click() {
 
 void TInstallForm::ShowLizenz(TLizenzForm& licence) {
     if (engine::IsUninstallMode(state_.system)) {
+        // A run that stops on an error disables them.
+        MakeControls();
         Uninstall();
         return;
     }
@@ -266,6 +277,8 @@ void TInstallForm::ShowLizenz(TLizenzForm& licence) {
     } catch (...) {
         ShowCurrentError();
     }
+    // Start-up goes on with the path box.
+    MakeControls();
     if (!agreed) {
         Close();
     }

@@ -5,6 +5,7 @@
 // "Search..." button, and the install and abort buttons. Its creation is the
 // program's start-up; closing it ends the program.
 
+#include "engine/startup.h"
 #include "engine/state.h"
 #include "platform/win32/unique_handle.h"
 #include "ui/install_folder.h"
@@ -17,6 +18,8 @@
 #include "ui/toolkit/label.h"
 #include "ui/toolkit/picture.h"
 #include "ui/toolkit/shaped_picture.h"
+
+#include <optional>
 
 namespace installer::ui {
 
@@ -56,6 +59,7 @@ public:
 
 private:
     void OnCreate() override;
+    void OnMakeControls() override;
     void CreateControls();
     void FormCreate();
     void Button1Click();
@@ -63,6 +67,8 @@ private:
     void BitBtn2Click();
 
     engine::State& state_;
+    // What start-up gave the controls, for when they are made.
+    std::optional<engine::MainWindowTexts> shown_;
     TFolderForm* folderForm_ = nullptr;
 };
 

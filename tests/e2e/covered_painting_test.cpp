@@ -1,7 +1,8 @@
-// A window that a modal form hides wholly paints once the program has gone idle, still
-// behind that form; a window that stays in sight paints before, as ever. Each of the
-// host's two forms holds its first painting until the test lets it go, so the moment
-// the program first waits for input tells which painting came first.
+// A window that a modal form hides wholly paints, and makes the controls it put off,
+// once the program has gone idle, still behind that form; a window that stays in sight
+// makes them and paints before, as ever. Each of the host's two forms holds its first
+// painting until the test lets it go, and the window behind holds the making of its
+// button, so the moment the program first waits for input tells which came first.
 
 #include "tests/e2e/e2e_host.h"
 #include "platform/win32/unique_handle.h"
@@ -16,8 +17,11 @@ namespace {
 struct Held {
     platform::win32::UniqueKernelHandle front;  // lets "Davor" paint
     platform::win32::UniqueKernelHandle behind; // lets "Dahinter" paint
+    platform::win32::UniqueKernelHandle button; // lets "Dahinter" make its button
     platform::win32::UniqueKernelHandle process;
 };
+
+constexpr int kLaterButton = 503;
 
 Held StartHeld(const char* place, std::source_location where = std::source_location::current()) {
     static int count = 0;
@@ -26,6 +30,7 @@ Held StartHeld(const char* place, std::source_location where = std::source_locat
     Held held;
     held.front.reset(CreateEventA(nullptr, TRUE, FALSE, (events + "-vorn").c_str()));
     held.behind.reset(CreateEventA(nullptr, TRUE, FALSE, (events + "-hinten").c_str()));
+    held.button.reset(CreateEventA(nullptr, TRUE, FALSE, (events + "-knopf").c_str()));
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     const PROCESS_INFORMATION process = StartProcess(
@@ -52,25 +57,29 @@ TEST(CoveredPainting, AWindowHiddenByAMaximisedModalFormPaintsAfterTheFirstWaitF
     // The form on top paints before the program may call itself ready.
     EXPECT_FALSE(WentIdle(held, 1s));
     SetEvent(held.front.get());
-    // Idle although the window behind has not painted: its painting was put off.
+    // Idle although the window behind has neither made its button nor painted.
     EXPECT_TRUE(WentIdle(held, kTimeout));
-    SetEvent(held.behind.get());
-    // And it does paint, while the modal form still covers it.
     Program host(GetProcessId(held.process.get()));
-    host.WaitWindow("Dahinter gemalt");
+    const HWND behind = host.WaitWindow("Dahinter");
+    EXPECT_EQ(GetDlgItem(behind, kLaterButton), nullptr);
+    // It makes the button and paints with it, while the modal form still covers it.
+    SetEvent(held.button.get());
+    SetEvent(held.behind.get());
+    host.WaitWindow("Dahinter gemalt mit Knopf");
     EXPECT_TRUE(IsWindowVisible(host.WaitWindow("Davor gemalt")));
     CloseFront(held);
 }
 
-TEST(CoveredPainting, AWindowInSightPaintsBeforeTheFirstWaitForInput) {
+TEST(CoveredPainting, AWindowInSightPaintsWithItsControlsBeforeTheFirstWaitForInput) {
     const Held held = StartHeld("beside");
     SetEvent(held.front.get());
+    SetEvent(held.button.get());
     // Held in the painting of the window behind, the program cannot wait for input.
     EXPECT_FALSE(WentIdle(held, 1s));
     SetEvent(held.behind.get());
     EXPECT_TRUE(WentIdle(held, kTimeout));
     Program host(GetProcessId(held.process.get()));
-    host.WaitWindow("Dahinter gemalt");
+    host.WaitWindow("Dahinter gemalt mit Knopf");
     CloseFront(held);
 }
 

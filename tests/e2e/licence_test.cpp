@@ -134,6 +134,12 @@ TEST_F(Licence, ShowsTheTextMaximisedWithTheFocusInTheTextBoxAndDisagreeEndsTheP
     const HWND main = program->WaitWindow(kMainCaption);
     EXPECT_FALSE(IsWindowEnabled(main));
     EXPECT_EQ(GetWindow(licence, GW_OWNER), main);
+    // Its controls are made behind it once the program is idle (the message above was
+    // answered after that), not only when the licence goes: a screen reader finds
+    // them while the licence is up.
+    EXPECT_TRUE(IsWindowVisible(licence));
+    EXPECT_EQ(Text(Item(main, ids::kInstallButton)), "&OK... install it!");
+    EXPECT_EQ(Text(Item(main, ids::kPathEdit)), scratch + "Ziel");
 
     Press(Item(licence, ids::kLicenceDisagree));
     ExpectEndedUntouched();

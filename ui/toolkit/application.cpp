@@ -163,10 +163,6 @@ void Application::DispatchPendingAndDropInput() {
 }
 
 void Application::PaintPutOff() {
-    if (idleTimer_ != 0) {
-        KillTimer(nullptr, idleTimer_);
-        idleTimer_ = 0;
-    }
     for (HWND window : std::exchange(paintWhenIdle_, {})) {
         if (Form* form = Form::FromHandle(window)) {
             form->PutOffPainting(false);
@@ -178,25 +174,22 @@ bool Application::HandleOneMessage() {
     if (terminated_) {
         return false;
     }
-    MSG message;
-    // Nothing left to handle, the window on top painted: the program waits for input
-    // as it does when the user may act, and what was put off paints behind that window
-    // when the timer comes. Only with the queue empty: the system takes any wait as
-    // the program being ready. The timer repeats until this loop has seen it.
-    if (!paintWhenIdle_.empty() && idleTimer_ == 0 && HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0) {
-        idleTimer_ = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, nullptr);
+    // Nothing left to handle, the window on top painted: a wait of no time tells the
+    // system that the program is ready for input, as any wait does, and then what was
+    // put off is made and painted behind that window, before anything that came
+    // meanwhile is handled. Only with the queue empty, or the program would be ready
+    // before its window had painted.
+    if (!paintWhenIdle_.empty() && HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0) {
+        MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+        PaintPutOff();
     }
+    MSG message;
     int got = GetMessageA(&message, nullptr, 0, 0);
     if (got <= 0) {
         // WM_QUIT (or a broken queue) ends every loop, the outer one included.
         terminated_ = true;
         exitCode_ = got == 0 ? static_cast<int>(message.wParam) : 1;
         return false;
-    }
-    if (message.message == WM_TIMER && message.hwnd == nullptr && message.wParam == idleTimer_ &&
-        idleTimer_ != 0) {
-        PaintPutOff();
-        return true;
     }
     // Tab, the arrows, Alt with a letter, any key: from now on the focus shows.
     if (IsKeyPress(message.message)) {

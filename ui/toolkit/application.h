@@ -87,8 +87,8 @@ public:
     bool HandleOneMessage();
 
     // Painting nobody can see yet: the form of `window`, whose painting is put off,
-    // paints once the program has waited for input with nothing else to do, or at
-    // PaintPutOff, whichever comes first.
+    // makes its put-off controls and paints once the program has told the system it
+    // is ready with nothing else to do, or at PaintPutOff, whichever comes first.
     void PaintWhenIdle(HWND window) { paintWhenIdle_.push_back(window); }
     // Asks every window of PaintWhenIdle to paint again, now that it may be seen.
     void PaintPutOff();
@@ -106,7 +106,6 @@ private:
     ApplicationWindow window_;
     Form* mainForm_ = nullptr;
     std::vector<HWND> paintWhenIdle_;
-    UINT_PTR idleTimer_ = 0; // ends the first wait for input after painting was put off
     platform::win32::SystemLibraries& libraries_;
     bool keyboardLast_ = false; // started as programs are, with the mouse
     bool terminated_ = false;

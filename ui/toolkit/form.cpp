@@ -68,6 +68,14 @@ bool Hides(HWND top, HWND below) {
     return false;
 }
 
+BOOL CALLBACK TakeUiState(HWND control, LPARAM state) {
+    for (const WORD flag : {UISF_HIDEFOCUS, UISF_HIDEACCEL}) {
+        SendMessageA(control, WM_UPDATEUISTATE,
+                     MAKEWPARAM((state & flag) != 0 ? UIS_SET : UIS_CLEAR, flag), 0);
+    }
+    return TRUE;
+}
+
 } // namespace
 
 Form::~Form() {
@@ -154,7 +162,8 @@ int Form::ShowModal() {
     Show();
     // A window this one hides wholly (a maximised form over the main window) would
     // paint before this form's first wait for input, for no one to see: it paints
-    // once the program is idle, and before this form goes at the latest.
+    // (and makes the controls it put off) once the program is idle, and before this
+    // form goes at the latest.
     for (HWND hwnd : disabled.windows) {
         Form* hidden = FromHandle(hwnd);
         if (hidden != nullptr && Hides(hwnd_, hwnd)) {
@@ -204,10 +213,33 @@ void Form::Close() {
 }
 
 void Form::PutOffPainting(bool putOff) {
+    if (!putOff) {
+        MakeControls();
+    }
     paintPutOff_ = putOff;
     RedrawWindow(hwnd_, nullptr, nullptr,
                  putOff ? RDW_VALIDATE | RDW_NOERASE | RDW_NOFRAME | RDW_ALLCHILDREN
                         : RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+void Form::MakeControls() {
+    if (!controlsPutOff_) {
+        return;
+    }
+    controlsPutOff_ = false;
+    Guarded([&] { OnMakeControls(); });
+    // The focus goes where it goes first in a form with its controls: now, when the
+    // form has it, otherwise when the form is active again.
+    lastFocus_ = nullptr;
+    if (GetFocus() == hwnd_) {
+        if (HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE)) {
+            SetFocus(first);
+        }
+    }
+    // Made after the form took its keyboard cues (shown or hidden focus marks and
+    // underlines): its controls take them now.
+    const auto state = static_cast<WORD>(SendMessageA(hwnd_, WM_QUERYUISTATE, 0, 0));
+    EnumChildWindows(hwnd_, &TakeUiState, state);
 }
 
 void Form::SetBusy(bool busy) {
@@ -355,6 +387,10 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         PutOffPainting(true);
         return 0;
     }
+    // Nobody sees the form without its controls.
+    if (message == WM_PAINT) {
+        MakeControls();
+    }
     LRESULT result = 0;
     if (OnMessage(message, wParam, lParam, result)) {
         return result;
@@ -432,6 +468,9 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
             lastFocus_ = GetFocus();
+        } else if (controlsPutOff_) {
+            // The form keeps the focus until its controls are made.
+            SetFocus(hwnd_);
         } else {
             HWND focus = lastFocus_ != nullptr && IsChild(hwnd_, lastFocus_)
                              ? lastFocus_

@@ -59,8 +59,11 @@ public:
     void Close();
 
     // While put off, the form and its controls do not paint: a window above hides
-    // them wholly. Painted again when it ends.
+    // them wholly. Painted again when it ends, with the controls made first that the
+    // form put off making.
     void PutOffPainting(bool putOff);
+    // Makes the controls the form put off making (PutOffControls), unless it has.
+    void MakeControls();
 
     // While busy, the form takes no input and shows the wait cursor.
     void SetBusy(bool busy);
@@ -103,6 +106,12 @@ protected:
     void SetTip(HWND control, std::string_view text) { tips_.Add(hwnd_, control, text); }
 
     virtual void OnCreate() {}
+    // Call from OnCreate: OnMakeControls makes the form's controls later, while nobody
+    // can see or reach them. A modal form that hides this one wholly has them made
+    // once the program is idle behind it, or when it goes; the form's first painting
+    // has them made first. Whoever needs them before calls MakeControls.
+    void PutOffControls() { controlsPutOff_ = true; }
+    virtual void OnMakeControls() {}
     // Return false to keep the form open.
     virtual bool OnCloseQuery() { return true; }
     // Anything a derived form wants beyond the common handling; return true with
@@ -131,6 +140,7 @@ private:
     bool maximised_ = false;
     bool busy_ = false;
     bool paintPutOff_ = false;
+    bool controlsPutOff_ = false;
     platform::win32::UniqueBrush background_;
     HBRUSH backdrop_ = nullptr;
     Tooltips tips_;

@@ -12,7 +12,10 @@
 //                               a form "Dahinter", then a modal form "Davor" over it,
 //                               maximised or small beside it; each paints first only
 //                               once the test sets the named event EVENTS-hinten or
-//                               EVENTS-vorn, and is then called "... gemalt"
+//                               EVENTS-vorn, and is then called "... gemalt" ("Dahinter
+//                               gemalt mit Knopf" when its button was there to paint).
+//                               "Dahinter" puts off making its button, which it makes
+//                               only once the test sets EVENTS-knopf
 
 #include "common/error.h"
 #include "platform/win32/unique_handle.h"
@@ -32,6 +35,7 @@ using namespace installer;
 constexpr int kRaiseButton = 500;
 constexpr int kCloseButton = 501;
 constexpr int kEdit = 502;
+constexpr int kLaterButton = 503;
 
 // Its "Raise" button is the default button and raises each text in turn; "Close" is
 // the cancel button and ends the program. An edit box lets keys go elsewhere.
@@ -102,12 +106,14 @@ protected:
         Create(args);
     }
 
+    virtual std::string PaintedCaption() const { return caption_ + " gemalt"; }
+
 private:
     bool OnMessage(UINT message, WPARAM, LPARAM, LRESULT&) override {
         if (message == WM_PAINT && !painted_) {
             painted_ = true;
             WaitForSingleObject(release_.get(), 30000);
-            SetWindowTextA(Handle(), (caption_ + " gemalt").c_str());
+            SetWindowTextA(Handle(), PaintedCaption().c_str());
         }
         return false;
     }
@@ -119,9 +125,31 @@ private:
 
 class BehindForm : public HeldForm {
 public:
-    explicit BehindForm(const std::string& events) : HeldForm(events + "-hinten", "Dahinter") {
+    explicit BehindForm(const std::string& events)
+        : HeldForm(events + "-hinten", "Dahinter"),
+          makeButton_(OpenEventA(SYNCHRONIZE, FALSE, (events + "-knopf").c_str())) {
         CreateHeld({.clientWidth = 200, .clientHeight = 100, .centred = true});
     }
+
+private:
+    void OnCreate() override { PutOffControls(); }
+    void OnMakeControls() override {
+        WaitForSingleObject(makeButton_.get(), 30000);
+        later_.Create({.parent = Handle(),
+                       .id = kLaterButton,
+                       .left = 10,
+                       .top = 10,
+                       .width = 85,
+                       .height = 25,
+                       .text = "Knopf"});
+    }
+    std::string PaintedCaption() const override {
+        return HeldForm::PaintedCaption() +
+               (GetDlgItem(Handle(), kLaterButton) != nullptr ? " mit Knopf" : " ohne Knopf");
+    }
+
+    platform::win32::UniqueKernelHandle makeButton_;
+    ui::Button later_;
 };
 
 class FrontForm : public HeldForm {

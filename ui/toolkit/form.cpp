@@ -162,8 +162,8 @@ int Form::ShowModal() {
     Show();
     // A window this one hides wholly (a maximised form over the main window) would
     // paint before this form's first wait for input, for no one to see: it paints
-    // (and makes the controls it put off) once the program is idle, and before this
-    // form goes at the latest.
+    // (and makes the controls it put off) once the program is idle, and when this form
+    // ends at the latest.
     for (HWND hwnd : disabled.windows) {
         Form* hidden = FromHandle(hwnd);
         if (hidden != nullptr && Hides(hwnd_, hwnd)) {
@@ -193,6 +193,8 @@ int Form::ShowModal() {
 void Form::EndModal(int result) {
     modalResult_ = result;
     modalEnded_ = true;
+    // The windows this one hid are whole as soon as the answer that ends it is taken.
+    Application::Current().PaintPutOff();
     // The loop may be waiting inside GetMessage while this runs in a sent message;
     // a posted message makes it look at the flag again.
     PostMessageA(hwnd_, WM_NULL, 0, 0);
